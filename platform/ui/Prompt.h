@@ -1,0 +1,114 @@
+#pragma once
+// The one way screens ask people things: messages, questions, file, folder
+// and printer choosers. One instance per process, shared by the programs and
+// every plug-in they load (it lives in the shared library nv_ui).
+//
+// Usage:
+//   #include "platform/ui/Prompt.h"
+//   nv::ui::inform(tr("Saved."));
+//   if (nv::ui::ask(text, nv::ui::Buttons::YesNo, nv::ui::Answer::No) == nv::ui::Answer::Yes) ...
+//   auto path = nv::ui::prompt().chooseFile({.mode = nv::ui::FileMode::Open, .filters = {"*.tvd"}});
+//   int id = nv::ui::messageBox(text, MbYesNo | MbIconQuestion);   // IDYES etc., for ported code
+//
+// Which implementation answers: NIVALO_PROMPTS=auto (or no GUI, or the
+// offscreen/minimal platform) takes each default and logs it to stderr; else
+// real dialogs. Tests install a ScriptedPrompt with ScopedPrompt.
+// Link target: nv_ui.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace nv::ui {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// Values are the classic dialog result codes so ported code can compare them.
+enum class Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct Message {
+    QString text{};
+    QString title{};                  // empty: the application's display name
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::Ok;
+    std::optional<Answer> defaultAnswer{};  // none: the first button
+    QWidget* parent = nullptr;        // none: the active window
+};
+
+enum class FileMode { Open, Save };
+
+struct FileRequest {
+    FileMode mode = FileMode::Open;
+    QString title{};
+    QString proposed{};               // folder or full path offered first; the default answer
+    QStringList filters{};            // "Documents (*.tvd)", ...
+    QString defaultSuffix{};          // added on save when the name has none
+    QWidget* parent = nullptr;
+};
+
+struct FolderRequest {
+    QString title{};
+    QString proposed{};               // the default answer
+    QWidget* parent = nullptr;
+};
+
+struct PrinterRequest {
+    QString title{};
+    QString proposed{};               // empty: the system's default printer
+    QWidget* parent = nullptr;
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual Answer ask(const Message& m) = 0;
+    // Empty when the person cancels.
+    virtual std::optional<QString> chooseFile(const FileRequest& r) = 0;
+    virtual std::optional<QString> chooseFolder(const FolderRequest& r) = 0;
+    virtual std::optional<QString> choosePrinter(const PrinterRequest& r) = 0;
+};
+
+// The process's prompt; made on first use when none was installed.
+Prompt& prompt();
+// Installs `p` (null: choose again on next use) and returns the previous one.
+std::unique_ptr<Prompt> setPrompt(std::unique_ptr<Prompt> p);
+
+// Installs a prompt for a scope (tests) and restores the previous one.
+class ScopedPrompt {
+public:
+    explicit ScopedPrompt(std::unique_ptr<Prompt> p);
+    ~ScopedPrompt();
+    ScopedPrompt(const ScopedPrompt&) = delete;
+    ScopedPrompt& operator=(const ScopedPrompt&) = delete;
+
+private:
+    std::unique_ptr<Prompt> previous_;
+};
+
+// The answer a question gets when nobody is there to answer.
+Answer defaultAnswer(const Message& m);
+// Its buttons in order, and their captions.
+QList<Answer> buttonsOf(Buttons b);
+QString answerName(Answer a);
+
+void inform(const QString& text, QWidget* parent = nullptr);
+void warn(const QString& text, QWidget* parent = nullptr);
+void error(const QString& text, QWidget* parent = nullptr);
+Answer ask(const QString& text, Buttons buttons, std::optional<Answer> def = std::nullopt,
+           QWidget* parent = nullptr);
+
+// Classic message-box style bits, for code that passes a style word.
+enum : unsigned {
+    MbOk = 0x0, MbOkCancel = 0x1, MbAbortRetryIgnore = 0x2, MbYesNoCancel = 0x3, MbYesNo = 0x4,
+    MbRetryCancel = 0x5, MbIconStop = 0x10, MbIconQuestion = 0x20, MbIconExclamation = 0x30,
+    MbIconInformation = 0x40, MbDefButton1 = 0x000, MbDefButton2 = 0x100, MbDefButton3 = 0x200,
+};
+Message messageFromStyle(const QString& text, unsigned style);
+// Asks through prompt() and returns the classic result code.
+int messageBox(const QString& text, unsigned style = MbOk | MbIconExclamation);
+
+} // namespace nv::ui
