@@ -92,8 +92,7 @@ void JournalBook::SearchPeriod()
             const std::optional<int64_t> rowId = IntegerOf(row.front());
             lines.push_back(LineFromValues(std::span(row).subspan(1), rowId.value_or(0)));
         });
-        stored_.reserve(lines.size());
-        for (const JournalLine& l : lines) stored_.emplace(l.RowId, l);
+        stored_.Assign(lines);
         lines_ = std::move(lines);
         seesAll_ = true;
     } catch (const std::exception& e) {
@@ -294,17 +293,13 @@ bool JournalBook::Dirty() const
 {
     if (!wholeList_) {
         if (!removed_.empty()) return true;
-        for (size_t i : touched_) {
-            auto it = stored_.find(lines_[i].RowId);
-            if (it == stored_.end() || !(it->second == lines_[i])) return true;
-        }
+        for (size_t i : touched_)
+            if (stored_.Compare(lines_[i]) != StoredLines::Difference::None) return true;
         return false;
     }
     if (lines_.size() != stored_.size()) return true;
-    for (const JournalLine& l : lines_) {
-        auto it = stored_.find(l.RowId);
-        if (it == stored_.end() || !(it->second == l)) return true;
-    }
+    for (const JournalLine& l : lines_)
+        if (stored_.Compare(l) != StoredLines::Difference::None) return true;
     return false;
 }
 
@@ -315,15 +310,12 @@ void JournalBook::Compare(size_t i, Pending& p) const
         p.inserts.push_back(i);
         return;
     }
-    auto it = stored_.find(l.RowId);
+    const std::optional<StoredLines::Difference> d = stored_.Compare(l);
     // Every row id came from the load or a save, so one not loaded means
     // the list is wrong: refuse rather than write over an unknown row.
-    if (it == stored_.end()) throw JournalError("行の番号が読み込んだ行にありません (" + std::to_string(l.RowId) + ")");
-    const JournalLine& was = it->second;
-    if (was == l) return;
-    JournalLine balanceOnly = was;
-    balanceOnly.Balance = l.Balance;
-    p.updates.emplace_back(i, balanceOnly == l);
+    if (!d) throw JournalError("行の番号が読み込んだ行にありません (" + std::to_string(l.RowId) + ")");
+    if (*d == StoredLines::Difference::None) return;
+    p.updates.emplace_back(i, *d == StoredLines::Difference::BalanceOnly);
 }
 
 JournalBook::Pending JournalBook::Diff() const
@@ -340,8 +332,9 @@ JournalBook::Pending JournalBook::Diff() const
         ids.reserve(kept);
         for (const JournalLine& l : lines_)
             if (l.RowId != 0) ids.insert(l.RowId);
-        for (const auto& [id, line] : stored_)
+        stored_.ForEachRowId([&](int64_t id) {
             if (!ids.count(id)) p.deletes.push_back(id);
+        });
     }
     return p;
 }
@@ -388,9 +381,9 @@ bool JournalBook::SeesEveryStoredLine()
 
 void JournalBook::CheckStoredRow(int64_t rowId)
 {
-    auto it = stored_.find(rowId);
+    const std::optional<JournalLine> was = stored_.Line(rowId);
     std::vector<std::vector<DbValue>> now = db_.Query(sql_.row, {rowId});
-    if (it == stored_.end() || now.size() != 1 || now[0] != LineValues(it->second))
+    if (!was || now.size() != 1 || now[0] != LineValues(*was))
         throw JournalError(kChangedElsewhereMessage);
 }
 
@@ -400,9 +393,9 @@ void JournalBook::CheckPeriodRows()
     // never had: the period query would read back what was balanced.
     size_t seen = 0;
     for (auto& row : db_.Query(sql_.periodRows, sql_.periodParams)) {
-        auto it = stored_.find(std::get<int64_t>(row[0]));
+        const std::optional<JournalLine> was = stored_.Line(std::get<int64_t>(row[0]));
         row.erase(row.begin());
-        if (it == stored_.end() || row != LineValues(it->second)) throw JournalError(kChangedElsewhereMessage);
+        if (!was || row != LineValues(*was)) throw JournalError(kChangedElsewhereMessage);
         ++seen;
     }
     if (seen != stored_.size()) throw JournalError(kChangedElsewhereMessage);
@@ -515,12 +508,14 @@ bool JournalBook::Save()
         if (e.IsBusy()) throw JournalError(kBusyMessage);
         throw JournalError(std::string("保存できませんでした: ") + e.what());
     }
-    for (int64_t id : p.deletes) stored_.erase(id);
-    for (const auto& u : p.updates) stored_[lines_[u.first].RowId] = lines_[u.first];
+    std::vector<const JournalLine*> written;
+    written.reserve(p.updates.size() + p.inserts.size());
+    for (const auto& u : p.updates) written.push_back(&lines_[u.first]);
     for (size_t k = 0; k < p.inserts.size(); ++k) {
         lines_[p.inserts[k]].RowId = ids[k];
-        stored_.emplace(ids[k], lines_[p.inserts[k]]);
+        written.push_back(&lines_[p.inserts[k]]);
     }
+    stored_.Apply(p.deletes, written);
     wholeList_ = false;
     figuresOfWholeList_ = false;
     touched_.clear();

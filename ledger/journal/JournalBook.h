@@ -7,12 +7,12 @@
 #include "ledger/common/StatusText.h"
 #include "ledger/journal/JournalLine.h"
 #include "ledger/journal/PartyRecord.h"
+#include "ledger/journal/StoredLines.h"
 #include "platform/db/Database.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,7 +151,7 @@ private:
     // stamp they match. With seesAll_ they are every stored line of the
     // period at that stamp; a save that checked only its own rows after
     // another connection's commit no longer knows that.
-    std::unordered_map<int64_t, JournalLine> stored_;
+    StoredLines stored_;
     Database::ChangeStamp stamp_;
     bool seesAll_ = false;
     // The balances of the list were worked out from all its lines and are

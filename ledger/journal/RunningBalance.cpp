@@ -157,11 +157,7 @@ std::string JournalBook::CalcRunningBalance()
         Save();
         const auto before = stored_;
         SearchPeriod();
-        readOthersLines_ = before.size() != stored_.size() ||
-                           std::any_of(stored_.begin(), stored_.end(), [&](const auto& line) {
-                               auto it = before.find(line.first);
-                               return it == before.end() || LineValues(it->second) != LineValues(line.second);
-                           });
+        readOthersLines_ = before != stored_;
     }
     std::string message = BalancePass(true);
     AppendNewLine();

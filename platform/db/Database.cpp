@@ -137,7 +137,7 @@ void Database::ForEachRow(std::string_view sql, const std::vector<DbValue>& para
     st->Bind(params);
     std::vector<DbValue> row(static_cast<size_t>(st->ColumnCount()));
     while (st->Step()) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = st->Column(static_cast<int>(i));
+        for (size_t i = 0; i < row.size(); ++i) st->ColumnInto(static_cast<int>(i), row[i]);
         take(row);
     }
 }

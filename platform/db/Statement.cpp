@@ -140,17 +140,33 @@ std::string Statement::ColumnName(int i) const
 
 DbValue Statement::Column(int i) const
 {
+    DbValue v;
+    ColumnInto(i, v);
+    return v;
+}
+
+void Statement::ColumnInto(int i, DbValue& into) const
+{
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER:
-        return static_cast<int64_t>(sqlite3_column_int64(stmt_, i));
+        into.emplace<int64_t>(sqlite3_column_int64(stmt_, i));
+        return;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt_, i);
+        into.emplace<double>(sqlite3_column_double(stmt_, i));
+        return;
     case SQLITE_NULL:
-        return DbNull;
+        into.emplace<std::monostate>();
+        return;
     default: {
         const void* p = sqlite3_column_blob(stmt_, i);
-        int n = sqlite3_column_bytes(stmt_, i);
-        return std::string(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+        const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+        const char* bytes = p ? static_cast<const char*>(p) : "";
+        // A text read into the same column row after row keeps its buffer.
+        if (auto* s = std::get_if<std::string>(&into))
+            s->assign(bytes, n);
+        else
+            into.emplace<std::string>(bytes, n);
+        return;
     }
     }
 }

@@ -28,6 +28,8 @@ public:
     int ColumnCount() const;
     std::string ColumnName(int i) const;
     DbValue Column(int i) const;
+    // The column's value into a value of the caller's, reusing its text.
+    void ColumnInto(int i, DbValue& into) const;
 
 private:
     sqlite3* db_;

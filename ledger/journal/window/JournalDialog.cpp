@@ -263,8 +263,10 @@ void JournalDialog::BuildForm()
                                         2 * grid_->frameWidth());
     grid_->installEventFilter(this);
     // Balances change under a reload; a typed cell changes its own row.
+    // The first paint widens every figure column once, after its reload,
+    // while the grid is hidden.
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (firstPaintDone_) WidenFigureColumns(false);
+        if (firstPaintDone_ && !grid_->isHidden()) WidenFigureColumns(false);
     });
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         for (int r = from.row(); r <= to.row(); ++r)
@@ -350,10 +352,11 @@ void JournalDialog::SetGridColumns()
 
 void JournalDialog::WidenFigureColumns(bool fractionsToo)
 {
+    const std::array<QString, kJournalColumnCount> figures = model_.LongestFigures(fractionsToo);
     for (int c = 0; c < kJournalColumnCount; ++c) {
         const auto column = static_cast<JournalColumn>(c);
         if (IsNumberColumn(column) && (fractionsToo || !JournalGridModel::HoldsFractions(column)))
-            WidenFor(c, model_.LongestFigure(column));
+            WidenFor(c, figures[static_cast<size_t>(c)]);
     }
 }
 

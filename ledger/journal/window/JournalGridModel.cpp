@@ -34,27 +34,11 @@ std::optional<double> Real(const std::optional<int64_t>& v)
     return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
 }
 
-// The whole-number field a column shows; none for 取引先番号, which is never
-// empty, and for the text and fraction columns.
-std::optional<int64_t> JournalLine::*WholeField(JournalColumn column)
-{
-    switch (column) {
-    case JournalColumn::DataNo: return &JournalLine::DataNo;
-    case JournalColumn::Year: return &JournalLine::Year;
-    case JournalColumn::Month: return &JournalLine::Month;
-    case JournalColumn::Day: return &JournalLine::Day;
-    case JournalColumn::Amount: return &JournalLine::Amount;
-    case JournalColumn::Settlement: return &JournalLine::Settlement;
-    case JournalColumn::Balance: return &JournalLine::Balance;
-    default: return nullptr;
-    }
-}
-
 // The lines of the smallest and the largest value seen, the first of equals.
 template <typename T>
 struct Extremes {
-    const JournalLine*& low;
-    const JournalLine*& high;
+    const JournalLine* low = nullptr;
+    const JournalLine* high = nullptr;
     T lowValue{}, highValue{};
     void operator()(const JournalLine& l, T v)
     {
@@ -62,6 +46,23 @@ struct Extremes {
         if (!high || v > highValue) high = &l, highValue = v;
     }
 };
+
+// The columns of whole values but 取引先番号, which is never empty, and the
+// two that may hold fractions, with their fields.
+constexpr std::pair<JournalColumn, std::optional<int64_t> JournalLine::*> kWholeColumns[] = {
+    {JournalColumn::DataNo, &JournalLine::DataNo},         {JournalColumn::Year, &JournalLine::Year},
+    {JournalColumn::Month, &JournalLine::Month},           {JournalColumn::Day, &JournalLine::Day},
+    {JournalColumn::Amount, &JournalLine::Amount},         {JournalColumn::Settlement, &JournalLine::Settlement},
+    {JournalColumn::Balance, &JournalLine::Balance}};
+constexpr std::pair<JournalColumn, std::optional<double> JournalLine::*> kFractionColumns[] = {
+    {JournalColumn::Quantity, &JournalLine::Quantity}, {JournalColumn::UnitPrice, &JournalLine::UnitPrice}};
+
+// Read among the whole values: below 1e15, past which 数量 turns to an
+// exponent, and not -0.
+bool ShownAsWhole(double v)
+{
+    return v == std::floor(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v));
+}
 
 } // namespace
 
@@ -144,51 +145,47 @@ bool JournalGridModel::HoldsFractions(JournalColumn column)
     return column == JournalColumn::Quantity || column == JournalColumn::UnitPrice;
 }
 
-QString JournalGridModel::LongestFigure(JournalColumn column) const
+std::array<QString, kJournalColumnCount> JournalGridModel::LongestFigures(bool fractionsToo) const
 {
     // A whole value's text grows with its size on each side of zero, so the
     // longest whole value is the smallest or the largest. A column that may
-    // hold fractions is read the same way for its whole values (below 1e15,
-    // past which 数量 turns to an exponent); each of its other values is
-    // formatted once, however many lines hold it.
-    QString longest;
-    auto keep = [&](const JournalLine& l) {
+    // hold fractions is read the same way for its whole values; each of its
+    // other values is formatted once, however many lines hold it.
+    std::array<QString, kJournalColumnCount> longest;
+    auto keep = [&](const JournalLine& l, JournalColumn column) {
         QString t = CellText(l, column, false);
-        if (t.size() > longest.size()) longest = std::move(t);
+        QString& have = longest[static_cast<size_t>(column)];
+        if (t.size() > have.size()) have = std::move(t);
     };
     if (!book_) return longest;
-    // Each line is read once, for the one field, with the extremes' values
-    // kept beside them: a long list is read at memory speed.
-    auto eachLine = [this](auto take) {
-        for (const JournalLine& l : book_->Lines()) take(l);
-        if (book_->NewLine()) take(*book_->NewLine());
-    };
-    const JournalLine* low = nullptr;
-    const JournalLine* high = nullptr;
-    if (HoldsFractions(column)) {
-        const auto field = column == JournalColumn::Quantity ? &JournalLine::Quantity : &JournalLine::UnitPrice;
-        Extremes<double> extreme{low, high};
-        std::unordered_set<double> others;
-        eachLine([&](const JournalLine& l) {
-            const std::optional<double>& v = l.*field;
-            if (!v) return;
-            if (*v == std::floor(*v) && std::fabs(*v) < 1e15 && !(*v == 0 && std::signbit(*v)))
-                extreme(l, *v);
-            else if (others.insert(*v).second)
-                keep(l);
-        });
-    } else {
-        Extremes<int64_t> extreme{low, high};
-        if (column == JournalColumn::PartyNo) {
-            eachLine([&](const JournalLine& l) { extreme(l, l.PartyNo); });
-        } else if (const auto field = WholeField(column)) {
-            eachLine([&](const JournalLine& l) {
-                if (const std::optional<int64_t>& v = l.*field) extreme(l, *v);
-            });
+    Extremes<int64_t> party, whole[std::size(kWholeColumns)];
+    Extremes<double> fractionWhole[std::size(kFractionColumns)];
+    std::unordered_set<double> fractions[std::size(kFractionColumns)];
+    // Every column of a line is taken at once: a long list is read once, at
+    // memory speed, with the extremes' lines kept beside their values.
+    auto take = [&](const JournalLine& l) {
+        party(l, l.PartyNo);
+        for (size_t k = 0; k < std::size(kWholeColumns); ++k)
+            if (const std::optional<int64_t>& v = l.*kWholeColumns[k].second) whole[k](l, *v);
+        if (!fractionsToo) return;
+        for (size_t k = 0; k < std::size(kFractionColumns); ++k) {
+            const std::optional<double>& v = l.*kFractionColumns[k].second;
+            if (!v) continue;
+            if (ShownAsWhole(*v))
+                fractionWhole[k](l, *v);
+            else if (fractions[k].insert(*v).second)
+                keep(l, kFractionColumns[k].first);
         }
-    }
-    for (const JournalLine* l : {low, high})
-        if (l) keep(*l);
+    };
+    for (const JournalLine& l : book_->Lines()) take(l);
+    if (book_->NewLine()) take(*book_->NewLine());
+    auto keepExtremes = [&](const auto& e, JournalColumn column) {
+        for (const JournalLine* l : {e.low, e.high})
+            if (l) keep(*l, column);
+    };
+    keepExtremes(party, JournalColumn::PartyNo);
+    for (size_t k = 0; k < std::size(kWholeColumns); ++k) keepExtremes(whole[k], kWholeColumns[k].first);
+    for (size_t k = 0; k < std::size(kFractionColumns); ++k) keepExtremes(fractionWhole[k], kFractionColumns[k].first);
     return longest;
 }
 

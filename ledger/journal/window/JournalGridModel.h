@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
 #include <functional>
 
 namespace nv {
@@ -51,11 +52,12 @@ public:
     // Takes a typed cell; false (after the refusal) when the book refused it.
     bool SetCellText(int row, JournalColumn column, const QString& text);
     bool IsNewLineRow(int row) const;
-    // The longest text among a number column's cells; with digits of one
-    // width, as every desktop font has them, the widest too. Whole values
-    // are read at their smallest and largest only; a value with a fraction
-    // (数量, 単価) is formatted once whatever the lines holding it.
-    QString LongestFigure(JournalColumn column) const;
+    // The longest text among each number column's cells, by column; with
+    // digits of one width, as every desktop font has them, the widest too.
+    // Whole values are read at their smallest and largest only; a value with
+    // a fraction (数量, 単価) is formatted once whatever the lines holding
+    // it, and only with fractionsToo (else those columns are empty).
+    std::array<QString, kJournalColumnCount> LongestFigures(bool fractionsToo) const;
     static bool HoldsFractions(JournalColumn column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
