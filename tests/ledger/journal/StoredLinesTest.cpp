@@ -17,7 +17,7 @@ JournalLine Line(int64_t rowId)
 {
     JournalLine l;
     l.RowId = rowId, l.PartyNo = 7, l.DataNo = rowId, l.Year = 2026, l.Month = 4, l.Day = 16;
-    l.Item = "\x95\x69\x95\xa8";   // 品物 in CP932
+    l.Item = "品物";
     l.Quantity = 3, l.UnitPrice = 1000.5, l.Amount = 3001, l.Balance = 53001;
     return l;
 }
@@ -37,12 +37,12 @@ TEST(StoredLines, GivesBackEveryValueAndTellsAChangedBalanceFromOtherChanges)
         {"balance", [](JournalLine& l) { l.Balance = 53002; }, Difference::BalanceOnly},
         {"balance emptied", [](JournalLine& l) { l.Balance.reset(); }, Difference::BalanceOnly},
         {"the least balance", [&](JournalLine& l) { l.Balance = small; }, Difference::BalanceOnly},
-        {"item", [](JournalLine& l) { l.Item = "\x95\x69"; }, Difference::More},
+        {"item", [](JournalLine& l) { l.Item = "品"; }, Difference::More},
         {"item emptied", [](JournalLine& l) { l.Item.reset(); }, Difference::More},
         {"an empty item", [](JournalLine& l) { l.Item = ""; }, Difference::More},
         {"price", [](JournalLine& l) { l.UnitPrice = 1000.25; }, Difference::More},
         {"amount and balance", [&](JournalLine& l) { l.Amount = big, l.Balance = 1; }, Difference::More},
-        {"mark", [](JournalLine& l) { l.DebitCredit = "\x8e\xd8"; }, Difference::More},
+        {"mark", [](JournalLine& l) { l.DebitCredit = "借"; }, Difference::More},
         {"party", [](JournalLine& l) { l.PartyNo = 8; }, Difference::More},
         {"a row never stored", [](JournalLine& l) { l.RowId = 99; }, std::nullopt},
     };
