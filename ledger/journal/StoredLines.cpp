@@ -78,6 +78,24 @@ char* Put(char* p, const std::optional<std::string>& v)
     return p + v->size();
 }
 
+// The fields of a line in the order they are packed, the row id aside.
+template <class Line, class F>
+void EachField(Line& l, F&& f)
+{
+    f(l.Balance);
+    f(l.PartyNo);
+    f(l.DataNo);
+    f(l.Year);
+    f(l.Month);
+    f(l.Day);
+    f(l.Item);
+    f(l.Quantity);
+    f(l.UnitPrice);
+    f(l.Amount);
+    f(l.Settlement);
+    f(l.DebitCredit);
+}
+
 // Appends the line's bytes to out; how many.
 size_t PackInto(std::string& out, const JournalLine& l)
 {
@@ -85,18 +103,7 @@ size_t PackInto(std::string& out, const JournalLine& l)
     out.resize(at + kFixedBound + (l.Item ? l.Item->size() : 0) + (l.DebitCredit ? l.DebitCredit->size() : 0));
     char* const start = out.data() + at;
     char* p = start;
-    p = Put(p, l.Balance);
-    p = Put(p, l.PartyNo);
-    p = Put(p, l.DataNo);
-    p = Put(p, l.Year);
-    p = Put(p, l.Month);
-    p = Put(p, l.Day);
-    p = Put(p, l.Item);
-    p = Put(p, l.Quantity);
-    p = Put(p, l.UnitPrice);
-    p = Put(p, l.Amount);
-    p = Put(p, l.Settlement);
-    p = Put(p, l.DebitCredit);
+    EachField(l, [&p](const auto& field) { p = Put(p, field); });
     const auto size = static_cast<size_t>(p - start);
     out.resize(at + size);
     return size;
@@ -121,6 +128,12 @@ public:
         uint64_t u = 0;
         p_ = GetVarint(p_, u);
         v = static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1));
+    }
+    void Get(int64_t& v)
+    {
+        std::optional<int64_t> whole;
+        Get(whole);
+        v = whole.value_or(0);
     }
     void Get(std::optional<double>& v)
     {
@@ -216,20 +229,7 @@ std::optional<JournalLine> StoredLines::Line(int64_t rowId) const
     JournalLine l;
     l.RowId = rowId;
     Reader r(bytes_.data() + e->offset);
-    std::optional<int64_t> party;
-    r.Get(l.Balance);
-    r.Get(party);
-    l.PartyNo = party.value_or(0);
-    r.Get(l.DataNo);
-    r.Get(l.Year);
-    r.Get(l.Month);
-    r.Get(l.Day);
-    r.Get(l.Item);
-    r.Get(l.Quantity);
-    r.Get(l.UnitPrice);
-    r.Get(l.Amount);
-    r.Get(l.Settlement);
-    r.Get(l.DebitCredit);
+    EachField(l, [&r](auto& field) { r.Get(field); });
     return l;
 }
 
