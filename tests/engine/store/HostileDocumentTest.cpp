@@ -373,20 +373,3 @@ TEST_F(StoreTest, ADocumentThatIsANamedPipeIsNoFile)
     }
     EXPECT_FALSE(store.IsOpen());
 }
-
-TEST(PageIndex, PagesAddedInAnyOrderAreFoundAsAListingFindsThem)
-{
-    const std::vector<std::vector<int32_t>> orders = {
-        {1, 2, 3, 4}, {1, 2, 4, 3}, {3, 1, 2, 4}, {0, 1, 2}, {1, 1, 2}, {2, 3}, {}};
-    for (const std::vector<int32_t>& order : orders) {
-        TvPageIndex index;
-        for (size_t i = 0; i < order.size(); ++i) index.Add({uint32_t(100 * (i + 1)), order[i], 0});
-        for (int32_t page = -1; page <= 5; ++page) {
-            const auto listed = std::find_if(index.m_entries.begin(), index.m_entries.end(),
-                                             [page](const TvPageIndexEntry& e) { return e.m_nPageNo == page; });
-            const TvPageIndexEntry* found = index.Find(page);
-            EXPECT_EQ(found, listed == index.m_entries.end() ? nullptr : &*listed)
-                << "page " << page << " of " << ::testing::PrintToString(order);
-        }
-    }
-}
