@@ -27,13 +27,18 @@ PagelookView::PagelookView(std::unique_ptr<PagelookDoc> doc, int dpi, const View
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::OpenHandCursor);
     pageCount_ = doc_->PageCount();
-    printFlags_.assign(static_cast<size_t>(std::max(0, pageCount_)), 1);
     SyncPage();
     RecomputeZoom();
     SetScrollSizes();
 }
 
 PagelookView::~PagelookView() = default;
+
+std::vector<int>& PagelookView::PrintFlags()
+{
+    if (printFlags_.empty()) printFlags_.assign(static_cast<size_t>(std::max(0, pageCount_)), 1);
+    return printFlags_;
+}
 
 void PagelookView::SetPage(int page)
 {

@@ -40,7 +40,9 @@ public:
     const ViewPaper& Layout() const { return layout_; }
     // A new paper mode reads the paper again.
     void SetPaperMode(int mode);
-    std::vector<int>& PrintFlags() { return printFlags_; }
+    // One flag a page, 1 to print it; every page's is 1 until page setup
+    // first asks for them.
+    std::vector<int>& PrintFlags();
 
     // The page, kept within 1..page count.
     void SetPage(int page);

@@ -5,6 +5,8 @@
 #include "engine/store/TvChangeEntry.h"
 #include "platform/gdi/DcStateGuard.h"
 
+#include <algorithm>
+
 namespace nv {
 
 TvReportDoc::TvReportDoc() = default;
@@ -24,38 +26,38 @@ void TvReportDoc::Open(const std::string& path)
 
 void TvReportDoc::BuildPageIndex()
 {
-    m_pageSettings.clear();
+    m_settingsFrom.clear();
     m_settings.clear();
-    m_pageSettings.reserve(m_store.PageCount());
+    m_nSettingsPages = 0;
     // One map for all pages: a printer change stays until a later page
     // changes that property again.
     TvPropertyMap props;
-    m_store.ReadAllPageSettings([&](int32_t, TvEntryMap& entries) {
+    m_store.ReadAllPageSettings([&](int32_t pageNo, TvEntryMap& entries) {
+        m_nSettingsPages = pageNo;
         // Only printer properties become values here: a page-settings record
         // of any other property (a file-typed one would become a work file,
         // and many pages may point at one record) is ignored.
-        bool changed = m_pageSettings.empty();
+        bool changed = m_settings.empty();
         entries.ForEach([&](const TvEntryKey&, TvChangeEntry& entry) {
             if (entry.m_pData && TvPrinterSettings::MaskBit(entry.m_pData->m_nPropId) != 0) {
                 AddChangeToPropertyMap(entry, props);
                 changed = true;
             }
         });
-        if (!changed) {
-            m_pageSettings.push_back(m_pageSettings.back());
-            return;
-        }
+        if (!changed) return;
         std::unique_ptr<TvPrinterSettings> settings = m_store.PrinterSettings().Clone();
         settings->SetProperties(props, nullptr);
-        m_pageSettings.push_back(settings.get());
+        m_settingsFrom.push_back(pageNo);
         m_settings.push_back(std::move(settings));
     });
 }
 
 const TvPrinterSettings* TvReportDoc::GetPageSettings(int32_t pageNo) const
 {
-    if (pageNo < 1 || size_t(pageNo) > m_pageSettings.size()) return nullptr;
-    return m_pageSettings[size_t(pageNo) - 1];
+    if (pageNo < 1 || pageNo > m_nSettingsPages) return nullptr;
+    // The last run that starts at or before the page.
+    const auto from = std::upper_bound(m_settingsFrom.begin(), m_settingsFrom.end(), pageNo);
+    return m_settings[size_t(from - m_settingsFrom.begin()) - 1].get();
 }
 
 TvPageData& TvReportDoc::GetPageData(int32_t pageNo)
@@ -107,8 +109,9 @@ void TvReportDoc::ClearCache()
 {
     m_pCachedPage.reset();
     m_nCachedPage = 0;
-    m_pageSettings.clear();
+    m_settingsFrom.clear();
     m_settings.clear();
+    m_nSettingsPages = 0;
 }
 
 } // namespace nv

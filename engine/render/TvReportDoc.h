@@ -62,11 +62,14 @@ private:
 
     std::string m_strPath;
     TvDocStore m_store;
-    // By page number - 1, into m_settings. A page that changes nothing
-    // shares the settings of the page before it, so a document of many pages
-    // holds few, and one of 100,000 pages opens without counting references.
-    std::vector<const TvPrinterSettings*> m_pageSettings;
+    // A page that changes nothing shares the settings of the page before
+    // it, so a document of many pages holds few: m_settings[i] holds from
+    // page m_settingsFrom[i] to the page before the next one's first, the
+    // last to page m_nSettingsPages. Nothing is kept per page: a new process
+    // pays for every page of memory it touches first.
+    std::vector<int32_t> m_settingsFrom;
     std::vector<std::unique_ptr<const TvPrinterSettings>> m_settings;
+    int32_t m_nSettingsPages = 0;
     std::unique_ptr<TvPageData> m_pCachedPage;
     int32_t m_nCachedPage = 0;
     // The page index entry the cached page was read by.

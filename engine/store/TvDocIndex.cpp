@@ -3,6 +3,8 @@
 #include "engine/core/AppException.h"
 #include "engine/store/TvDocHeader.h"
 
+#include <numeric>
+
 namespace nv {
 
 namespace {
@@ -72,16 +74,27 @@ void TvFormIndex::Load(StoreReader& r)
 
 void TvPageIndex::Add(const TvPageIndexEntry& e)
 {
-    if (e.m_nPageNo >= 1 && static_cast<uint64_t>(e.m_nPageNo) == m_positions.size() + 1)
+    if (m_bInOrder && (e.m_nPageNo < 1 || static_cast<uint64_t>(e.m_nPageNo) != m_entries.size() + 1))
+        LeaveOrder();
+    if (!m_bInOrder && e.m_nPageNo >= 1 && static_cast<uint64_t>(e.m_nPageNo) == m_positions.size() + 1)
         m_positions.push_back(static_cast<uint32_t>(m_entries.size()));
     m_entries.push_back(e);
     ++m_nCount;
 }
 
+void TvPageIndex::LeaveOrder()
+{
+    // The entries so far are pages 1 to their count, each at its number - 1.
+    m_positions.resize(m_entries.size());
+    std::iota(m_positions.begin(), m_positions.end(), 0u);
+    m_bInOrder = false;
+}
+
 const TvPageIndexEntry* TvPageIndex::Find(int32_t pageNo) const
 {
-    if (pageNo >= 1 && static_cast<uint64_t>(pageNo) <= m_positions.size()) {
-        const uint32_t at = m_positions[pageNo - 1];
+    const size_t known = m_bInOrder ? m_entries.size() : m_positions.size();
+    if (pageNo >= 1 && static_cast<uint64_t>(pageNo) <= known) {
+        const uint32_t at = m_bInOrder ? static_cast<uint32_t>(pageNo - 1) : m_positions[pageNo - 1];
         ++m_nProbes;
         if (at < m_entries.size() && m_entries[at].m_nPageNo == pageNo) return &m_entries[at];
     }
@@ -112,7 +125,12 @@ void TvPageIndex::Load(StoreReader& r)
         return e;
     });
     // Every page once: a number missing or twice would make pages unreachable
-    // or one page stand for two.
+    // or one page stand for two. Pages stored in order are that already.
+    m_positions.clear();
+    m_bInOrder = true;
+    for (size_t i = 0; i < m_entries.size() && m_bInOrder; ++i)
+        m_bInOrder = static_cast<uint64_t>(m_entries[i].m_nPageNo) == i + 1;
+    if (m_bInOrder) return;
     constexpr uint32_t kNone = 0xFFFFFFFFu;
     m_positions.assign(m_entries.size(), kNone);
     for (size_t i = 0; i < m_entries.size(); ++i) {

@@ -92,7 +92,14 @@ public:
     std::vector<TvPageIndexEntry> m_entries;
 
 private:
-    std::vector<uint32_t> m_positions; // entry position by page number - 1
+    void LeaveOrder();
+
+    // While the entries are pages 1, 2, 3, ... in that order, as writers
+    // store them, the page number is the position and no table is kept (a
+    // new process pays for every page of memory it touches first);
+    // otherwise m_positions holds each page's entry position by its number - 1.
+    bool m_bInOrder = true;
+    std::vector<uint32_t> m_positions;
     mutable uint64_t m_nProbes = 0;
 };
 

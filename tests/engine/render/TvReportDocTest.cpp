@@ -91,6 +91,20 @@ TEST(TvReportDoc, PrinterChangesStayForTheFollowingPages)
     EXPECT_EQ(doc.GetPageSettings(4), nullptr);
 }
 
+TEST(TvReportDoc, EachPageHasThePaperOfTheLastChangeUpToIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("runs.tvd");
+    std::vector<samples::PaperChange> changes(7);
+    changes[2].paperId = 12, changes[3].paperId = 8, changes[6].paperId = 9; // pages 3, 4 to 6, 7 on
+    samples::WriteSampleDoc(path, {.pages = 8, .changes = changes});
+    TvReportDoc doc;
+    doc.Open(path);
+    const int32_t papers[] = {-1, 9, 9, 12, 8, 8, 8, 9, 9, -1}; // -1: no page 0 nor 9
+    for (int p = 0; p <= 9; ++p)
+        EXPECT_EQ(doc.GetPageSettings(p) ? doc.GetPageSettings(p)->m_nPaperSize : -1, papers[p]) << p;
+}
+
 TEST(TvReportDoc, APageOutsideTheDocumentLeavesTheDeviceContextAlone)
 {
     EnsureApp();
