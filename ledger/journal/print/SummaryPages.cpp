@@ -1,6 +1,7 @@
 #include "ledger/journal/print/SummaryPages.h"
 
 #include <array>
+#include <cmath>
 
 namespace nv {
 
@@ -18,7 +19,8 @@ struct Layout {
 std::array<int, 13> MonthNumbers(const SummaryHeading& h)
 {
     std::array<int, 13> m{};
-    for (int i = 1; i <= 12; ++i) m[static_cast<size_t>(i)] = CalendarMonthOf(h.StartMonth, i);
+    const int endMonth = h.EndMonth >= 1 && h.EndMonth <= 12 ? h.EndMonth : CalendarMonthOf(h.StartMonth, 12);
+    for (int i = 1; i <= 12; ++i) m[static_cast<size_t>(i)] = ColumnMonthOf(endMonth, i);
     return m;
 }
 
@@ -75,6 +77,11 @@ SummaryHeading SummaryHeadingOf(const CompanySettings& s)
     h.PrintName = s.PrintName;
     h.StartYear = s.StartYear;
     h.StartMonth = s.StartMonth >= 1 && s.StartMonth <= 12 ? static_cast<int>(s.StartMonth) : 1;
+    // The end the period takes: an older file's end for a mid-month start is mended as there.
+    CompanySettings mended = s;
+    MendOldFiscalEnd(mended);
+    if (mended.EndMonth >= 1 && mended.EndMonth <= 12 && mended.EndMonth == std::floor(mended.EndMonth))
+        h.EndMonth = static_cast<int>(mended.EndMonth);
     return h;
 }
 

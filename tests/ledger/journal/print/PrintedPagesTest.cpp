@@ -9,6 +9,7 @@
 #include "platform/automation/Automation.h"
 #include "platform/qt/QtSurfaces.h"
 #include "support/PagelookRun.h"
+#include "support/FiscalColumnCases.h"
 #include "support/PrintedPdf.h"
 
 #include <QProcess>
@@ -231,5 +232,41 @@ TEST_F(PrintedPagesTest, OnTheCallersContextAsTheViewerPrintsThem)
             ASSERT_TRUE(dc.Finish());
         }
         ExpectSameAsTheViewer(r, pdf, viewerPdf);
+    }
+}
+
+// Every column of the printed summary is one closing period under the month
+// it ends in: a purchase on each column's first day and a payment on its last
+// read under that column's heading, on both sides.
+TEST_F(PrintedPagesTest, SummaryColumnsAreClosingPeriodsUnderTheirMonths)
+{
+    for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
+        for (const FiscalColumnCase& c : FiscalColumnCases()) {
+            SCOPED_TRACE(std::string(c.what) + (side == JournalSide::Sales ? " sales" : " purchases"));
+            JournalTestDb t(side);
+            t.SetFiscal(c.start.year, c.start.month, c.start.day, c.end.year, c.end.month, c.end.day);
+            t.AddParty(3, "締日商店", 5000, c.closing);
+            t.AddLine(3, {c.start.year, c.start.month, c.start.day, "前期繰越金額", {}, {}, {}, {}, 5000});
+            std::vector<std::string> reads{"前月残高", "5000", "5000"};
+            int64_t balance = 5000;
+            for (size_t k = 1; k <= 12; ++k) {
+                const ColumnDays& col = c.columns[k - 1];
+                const int64_t amount = int64_t(10000 * k + 1), settlement = int64_t(300 + k);
+                t.AddLine(3, {col.first.year, col.first.month, col.first.day, "初日", {}, {}, amount});
+                t.AddLine(3, {col.last.year, col.last.month, col.last.day, "末日", {}, {}, {}, settlement});
+                balance += amount - settlement;
+                const std::string a = std::to_string(amount), s = std::to_string(settlement),
+                                  b = std::to_string(balance);
+                reads.insert(reads.end(), {t.Words().MonthAmountHeading, a, a, std::to_string(col.month) + "月",
+                                           t.Words().MonthSettlementHeading, s, s, "次月繰越", b, b});
+            }
+            t.settings.PrintName = settings.PrintName;
+            const SummaryData data = BuildSummaryData(t.db, t.Words(), FiscalPeriod::From(t.settings));
+            const std::string pdf = home.file("columns.pdf");
+            ASSERT_TRUE(PrintSummaryPortrait(Control(pdf), OutputMode::Printer, t.Words(), t.settings, data, context));
+            const auto texts = PdfPageTexts(pdf);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(FirstOutOfOrder(texts[0], reads), "") << texts[0];
+        }
     }
 }
