@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nv {
 
 struct FieldWrite {
+    FieldWrite(std::string name, Variant value, std::string property = {})
+        : Name(std::move(name)), Value(std::move(value)), Property(std::move(property))
+    {
+    }
     std::string Name;
     Variant Value;
+    std::string Property;   // a property of the field's object; empty: its text
 };
 
 struct ReportPage {
