@@ -101,7 +101,7 @@ void FigureFit::Apply(std::vector<ReportPage>& pages, const Describe& describe)
         for (const std::string& field : narrowed)
             writes.push_back({field, Variant(CentiPointsToHundredthMm(FormWidth(field))), kNarrowProperty});
         narrowed.clear();
-        for (FieldWrite& w : page.Writes) {
+        for (const FieldWrite& w : page.Writes) {
             if (w.Property.empty() && figures_.count(w.Name)) {
                 const int32_t width = WidthFor(w.Name, w.Value);
                 if (width < 0)
@@ -113,7 +113,7 @@ void FigureFit::Apply(std::vector<ReportPage>& pages, const Describe& describe)
                     writes.push_back({w.Name, Variant(CentiPointsToHundredthMm(FormWidth(w.Name))), kNarrowProperty});
                 }
             }
-            writes.push_back(std::move(w));
+            writes.push_back(w);
         }
         page.Writes = std::move(writes);
     }

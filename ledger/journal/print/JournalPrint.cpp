@@ -45,27 +45,6 @@ bool Prepare(DrawingJob& job, OutputMode mode, const SideWords& words, JournalRe
     }
 }
 
-// The text a page leaves in a field, the last write winning.
-std::string PageText(const ReportPage& page, const std::string& field)
-{
-    std::string text;
-    for (const FieldWrite& w : page.Writes)
-        if (w.Name == field && w.Property.empty()) text = w.Value.ToString();
-    return text;
-}
-
-// A figure as a person reads it: its digits with "," every three.
-std::string Separated(std::string text)
-{
-    std::erase(text, ' ');
-    size_t digits = text.find_first_of("0123456789");
-    if (digits == std::string::npos) return text;
-    size_t end = text.find_first_not_of("0123456789", digits);
-    if (end == std::string::npos) end = text.size();
-    for (size_t at = end; at > digits + 3; at -= 3) text.insert(at - 3, ",");
-    return text;
-}
-
 // Figures too wide for their cells narrowed on their page; read from the
 // form the control prints on, so the cells are the printed ones.
 void FitFigures(const std::string& formFile, std::vector<ReportPage>& pages, const FigureFit::Describe& describe)
@@ -131,18 +110,8 @@ bool PrintLedger(const ObjectRef& control, OutputMode mode, const SideWords& wor
     }
     if (!Prepare(job, mode, words, JournalReport::Ledger, context)) return false;
     try {
-        const std::string partyText = std::string(words.PartyNo) + " " + std::to_string(party.PartyNo) + " " +
-                                      TrimRight(party.Name);
         FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
-            const size_t digit = field.find_first_of("0123456789");
-            const std::string prefix = field.substr(0, digit), row = field.substr(digit);
-            const std::string cell = prefix == "uriage"   ? words.Amount
-                                     : prefix == "ukeire" ? words.Settlement
-                                     : prefix == "suuryou" ? "数量"
-                                     : prefix == "tanka"   ? "単価"
-                                                           : "差引残高";
-            return std::string(words.Caption) + " " + partyText + " の " + PageText(page, "ページ") + "頁 " + row +
-                   "行目 " + cell + " " + Separated(PageText(page, field));
+            return LedgerFigureName(words, party, page, field);
         });
     } catch (const std::exception& e) {
         Warn(ShownFailure("JournalPrint", e), context);
@@ -166,12 +135,7 @@ bool PrintSummary(const ObjectRef& control, OutputMode mode, const SideWords& wo
     job.Pages = std::move(pages);
     try {
         FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
-            const int position = field[0] - 'a';
-            const int slot = std::stoi(field.substr(1));
-            const std::string month = slot == 0 ? std::string() : PageText(page, "tsuki" + std::to_string((slot + 2) / 3));
-            return std::string(job.DocumentName) + " " + PageText(page, "hito" + std::to_string(position + 1)) +
-                   " の " + (month.empty() ? std::string() : month + "月 ") +
-                   PageText(page, "head" + std::to_string(slot)) + " " + Separated(PageText(page, field));
+            return SummaryFigureName(words, page, field);
         });
     } catch (const std::exception& e) {
         Warn(ShownFailure("JournalPrint", e), context);

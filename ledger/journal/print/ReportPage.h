@@ -32,4 +32,9 @@ Variant NumberValue(int64_t value);
 // The page number as an Integer while it fits.
 Variant PageNumberValue(int page);
 
+// The text a page leaves in a field, the last write winning.
+std::string PageText(const ReportPage& page, const std::string& field);
+// A figure as a person reads it: blanks gone, "," every three digits.
+std::string SeparatedFigure(std::string text);
+
 } // namespace nv

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace nv {
 
@@ -105,6 +106,21 @@ std::vector<ReportPage> BuildLandscapeSummary(const SideWords& words, const Summ
     for (int section = 0; section < 3; ++section)
         BuildSection(pages, words, heading, data, {kLandscapeColumns, 12 * section, 13, 4}, 4 * section);
     return pages;
+}
+
+std::string SummaryFigureName(const SideWords& words, const ReportPage& page, const std::string& field)
+{
+    std::string title = SummaryTitle(words);
+    std::erase(title, ' ');
+    const int position = field.empty() ? 0 : field[0] - 'a';
+    const int slot = field.size() > 1 ? std::atoi(field.c_str() + 1) : 0;
+    // Row captions and months are the page's own: a landscape page's slots
+    // count from its section's first month.
+    const std::string month = slot == 0 ? std::string() : PageText(page, "tsuki" + std::to_string((slot + 2) / 3));
+    std::string party = PageText(page, "hito" + std::to_string(position + 1));
+    while (!party.empty() && party.back() == ' ') party.pop_back();
+    return title + " " + party + " の " + (month.empty() ? std::string() : month + "月 ") +
+           PageText(page, "head" + std::to_string(slot)) + " " + SeparatedFigure(PageText(page, field));
 }
 
 } // namespace nv

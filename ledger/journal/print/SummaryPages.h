@@ -37,4 +37,8 @@ std::vector<ReportPage> BuildPortraitSummary(const SideWords& words, const Summa
 std::vector<ReportPage> BuildLandscapeSummary(const SideWords& words, const SummaryHeading& heading,
                                               const SummaryData& data);
 
+// Which figure a field of a summary page is, for a message: the table, the
+// party (or 年合計), the month and row caption, and the figure as printed.
+std::string SummaryFigureName(const SideWords& words, const ReportPage& page, const std::string& field);
+
 } // namespace nv

@@ -9,6 +9,7 @@
 #include "engine/format/TvPicture.h"
 #include "engine/model/TvData.h"
 #include "ledger/journal/print/FigureFit.h"
+#include "ledger/journal/print/SummaryPages.h"
 #include "platform/core/Cp932.h"
 #include "platform/automation/Automation.h"
 #include "platform/qt/QtSurfaces.h"
@@ -386,6 +387,54 @@ TEST_F(PrintedPagesTest, EveryFigureWholeInsideItsCell)
         std::set<std::string> words;
         for (const PdfWord& w : PdfWords(pdf)) words.insert(w.text);
         for (const std::string& figure : c.whole) EXPECT_TRUE(words.count(figure)) << figure;
-        if (std::getenv("NV_KEEP_PDF")) std::filesystem::copy_file(pdf, std::string(std::getenv("NV_KEEP_PDF")) + "/" + c.name + ".pdf", std::filesystem::copy_options::overwrite_existing);
+    }
+    // The document the preview shows, printed by the viewer: narrowed the same.
+    const Report widest{"widest landscape", "売上横.tvd", 297, 210,
+                        [](const ObjectRef& ink, OutputMode mode, PrintProcedureTest& t) {
+                            return PrintSummaryLandscape(ink, mode, SalesWords(), t.settings, WidestSummary(),
+                                                         t.context);
+                        },
+                        {}};
+    int checked = 0;
+    EXPECT_EQ(FiguresOutsideTheirCells(ThroughTheViewer(widest), FigureCells(ReportFormFile(
+                                           JournalReport::LandscapeSummary)), checked),
+              "");
+    EXPECT_GT(checked, 30);
+}
+
+// A cell's size gives way on its page alone; a figure no narrowing makes
+// readable refuses, naming party, cell and figure.
+TEST_F(PrintedPagesTest, NarrowedOnItsPageAloneOrRefused)
+{
+    FigureFit fit(ReadPrintForm(ReportFormFile(JournalReport::LandscapeSummary)));
+    std::vector<ReportPage> pages = BuildLandscapeSummary(SalesWords(), SummaryHeadingOf(settings), WidestSummary());
+    pages.resize(1);
+    pages.push_back(BuildLandscapeSummary(SalesWords(), SummaryHeadingOf(settings), Parties(1))[0]);
+    const auto name = [](const ReportPage& page, const std::string& field) {
+        return SummaryFigureName(SalesWords(), page, field);
+    };
+    fit.Apply(pages, name);
+    auto widths = [](const ReportPage& page, const std::string& field) {
+        std::string out;
+        for (const FieldWrite& w : page.Writes)
+            if (w.Name == field && w.Property == kNarrowProperty) out += w.Value.ToString() + ",";
+        return out;
+    };
+    // 8.5-point figures of 7.1 points a pair: 2.50 mm in the control's unit.
+    EXPECT_NE(widths(pages[0], "a0"), "");
+    EXPECT_LT(std::stoi(widths(pages[0], "a0")), 250);
+    EXPECT_EQ(widths(pages[0], "e0"), "");   // -2,147,483,648 fits as it is
+    EXPECT_EQ(widths(pages[1], "a0"), "250,");
+
+    ReportPage tooLong;
+    tooLong.Writes = {{"hito1", Variant("大口商事")}, {"tsuki4", Variant(int16_t{7})}, {"head12", Variant("次月繰越")},
+                      {"a12", Variant(std::string(40, '9'))}};
+    std::vector<ReportPage> refused{tooLong};
+    try {
+        fit.Apply(refused, name);
+        ADD_FAILURE() << "printed";
+    } catch (const std::range_error& e) {
+        EXPECT_EQ(std::string(e.what()), "売掛金集計表 大口商事 の 7月 次月繰越 " + SeparatedFigure(std::string(40, '9')) +
+                                             " は欄に収まる大きさで印刷できません");
     }
 }

@@ -117,6 +117,26 @@ TEST(SummaryPages, MonthCaptionsFollowTheFiscalStart)
     EXPECT_EQ(sections, "4,5,6,7,|8,9,10,11,|12,1,2,3,|");
 }
 
+// A figure is named for a person as the page shows it: party, month, row.
+TEST(SummaryPages, FigureNamesSayPartyMonthRowAndFigure)
+{
+    const std::vector<ReportPage> tall = BuildPortraitSummary(PurchaseWords(), Heading(4), Parties(7));
+    const std::vector<ReportPage> wide = BuildLandscapeSummary(SalesWords(), Heading(4), Parties(30));
+    const struct {
+        const ReportPage& page;
+        const SideWords& words;
+        const char* field;
+        const char* name;
+    } cases[] = {
+        {tall[0], PurchaseWords(), "a0", "買掛金集計表 取引先1 の 前月残高 1,000"},
+        {tall[0], PurchaseWords(), "c4", "買掛金集計表 取引先3 の 5月 当月仕入 3,004"},
+        {tall[1], PurchaseWords(), "c36", "買掛金集計表 年合計 の 3月 次月繰越 28,252"},
+        {wide[2], SalesWords(), "a1", "売掛金集計表 取引先1 の 8月 当月売上 1,013"},
+        {wide[3], SalesWords(), "g12", "売掛金集計表 年合計 の 11月 次月繰越 465,720"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SummaryFigureName(c.words, c.page, c.field), c.name) << c.field;
+}
+
 TEST(SummaryPages, NoPartyGivesAPageOfZeroTotals)
 {
     auto tall = Portrait(SummaryData{});
