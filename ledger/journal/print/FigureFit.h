@@ -19,8 +19,9 @@ class TvData;
 // The property a page writes to narrow a field's figures.
 inline constexpr const char* kNarrowProperty = "HanFontWidth";
 
-// Narrower than this share of their height, figures are no longer read
-// with ease: the print refuses instead.
+// Half-width characters narrowed below this share of their own width (half
+// their height) are no longer read with ease: the print refuses instead.
+// The widest 64-bit total keeps above it in every cell of the forms.
 inline constexpr int kNarrowestPercent = 36;
 
 class FigureFit {
