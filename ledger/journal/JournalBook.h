@@ -106,6 +106,9 @@ private:
     void Status(const char* text);
     JournalLine& LineAt(size_t index, bool& isNew);
     void CheckDate(const JournalLine& line, JournalColumn column) const;
+    // Throws a JournalError naming an amount of the line the balances could
+    // not hold.
+    void CheckAmounts(const JournalLine& line) const;
     std::string BalancePass(bool button);
     void DropWhollyEmptyLines();
     void InsertCarryForward();
@@ -130,8 +133,10 @@ private:
     void CheckStoredRows(const Pending& p);
     void CheckStoredRow(int64_t rowId);
     void CheckPeriodRows();
-    // Throws a JournalError naming the party when its row is gone.
-    void CheckPartyRegistered();
+    // Throws a JournalError naming the party when its row is gone, or when
+    // the number was registered anew since the lines were first read; else
+    // returns its stored 繰越金額.
+    int64_t CheckPartyRegistered();
     // True when no connection has committed since the list was read or last
     // checked whole, so the list holds every stored line of the period.
     bool SeesEveryStoredLine();
@@ -147,6 +152,8 @@ private:
     // データ数 of the line whose 日 came from the line above and was not
     // typed since: a month typed over it keeps to the month's length.
     std::optional<int64_t> copiedDay_;
+    // The new line as it was offered, before anything was typed into it.
+    std::optional<JournalLine> offered_;
     // Lines as loaded or last saved, by row id, and the database's change
     // stamp they match. With seesAll_ they are every stored line of the
     // period at that stamp; a save that checked only its own rows after
@@ -158,6 +165,10 @@ private:
     // not saved yet.
     bool figuresOfWholeList_ = false;
     bool readOthersLines_ = false;
+    // The party's registration at the first read of its lines, and the
+    // 繰越金額 the balance button's pass put into the first line.
+    std::optional<int64_t> registration_;
+    std::optional<int64_t> carryOfPass_;
     // What may differ from stored_: with wholeList_ any line (a balance pass
     // sets it, as it may change every line); else only the lines at the
     // lines_ indexes touched_ (the cell edits and years), and the stored
