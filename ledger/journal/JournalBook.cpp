@@ -152,20 +152,12 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         if (!n) throw JournalError(name + ": 数値を入力してください (" + std::string(text) + ")");
         return n;
     };
-    // An amount is refused with its figure when the balances could not hold
-    // it, before it is rounded into a line.
+    // An amount (or a balance) is refused with its figure when the balances
+    // could not hold it, before it is rounded into a line.
     auto amount = [&](std::optional<double> n, JournalColumn of) -> std::optional<int64_t> {
         if (!n) return std::nullopt;
         if (std::optional<std::string> fault = AmountRangeFault(ColumnName(words_, of), *n)) throw JournalError(*fault);
         return YenAmount(*n, 1.0);
-    };
-    auto yen = [&](std::optional<double> n) -> std::optional<int64_t> {
-        if (!n) return std::nullopt;
-        try {
-            return YenAmount(*n, 1.0);
-        } catch (const std::range_error&) {
-            throw JournalError(name + ": 金額が大きすぎます");
-        }
     };
     auto whole = [&]() -> std::optional<int64_t> {
         std::optional<double> n = number();
@@ -241,7 +233,7 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         l.DebitCredit = shortText(kDebitCreditWidth);
         break;
     case JournalColumn::Balance:
-        l.Balance = yen(number());
+        l.Balance = amount(number(), column);
         break;
     }
     // A line holding an amount past the range (from an older book) takes

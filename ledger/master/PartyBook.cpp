@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/EntryValue.h"
+#include "ledger/common/Money.h"
 #include "ledger/common/PartyRegistrations.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/CarryForward.h"
@@ -91,7 +92,9 @@ PartyValues ParsePartyTexts(const SideWords& words, const PartyTexts& texts)
             if (t.empty()) continue;
             std::optional<int64_t> n = WholeNumber(t, double(std::numeric_limits<int32_t>::min()),
                                                    double(std::numeric_limits<int32_t>::max()));
-            if (!n) throw PartyInputError(field + "は円単位の整数（-2147483648から2147483647まで）で入力してください。");
+            if (!n)
+                throw PartyInputError(field + "は円単位の整数（" + FigureText(kLowestBalance) + "から" +
+                                      FigureText(kHighestBalance) + "まで）で入力してください。");
             out[size_t(c)] = *n;
         } else if (!t.empty()) {
             if (Utf8CharCount(t) > kWidths[c])

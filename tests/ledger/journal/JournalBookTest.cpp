@@ -393,6 +393,7 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
         {JournalSide::Purchases, 0, JournalColumn::UnitPrice, "85000000", "仕入金額 102,000,000,000" + beyond},
         {JournalSide::Sales, 0, JournalColumn::Quantity, "1000000000000000", "売上金額 1,200,000,000,000,000,000" + beyond},
         {JournalSide::Sales, 0, JournalColumn::Settlement, "-2147483649", "受入金額 -2,147,483,649" + beyond},
+        {JournalSide::Sales, 0, JournalColumn::Balance, "3000000000", "差引残高 3,000,000,000" + beyond},
         {JournalSide::Purchases, 1400, JournalColumn::Amount, "9999999999", "仕入金額 9,999,999,999" + beyond},
         {JournalSide::Purchases, 1400, JournalColumn::Amount, "2147482247", ""},
         {JournalSide::Purchases, -1400, JournalColumn::Amount, "-2147482249", "差引残高 -2,147,483,649" + balanceBeyond},
