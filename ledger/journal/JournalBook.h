@@ -53,7 +53,10 @@ public:
     size_t NewLineIndex() const { return lines_.size(); }
 
     // A cell typed as text; an empty text is Null. Refused with a
-    // JournalError naming the column, the line unchanged.
+    // JournalError naming the column, the line unchanged; an amount past
+    // what a balance holds is refused with its figure and the range. The
+    // new line joins the list once it holds something besides its date; a
+    // date refused on it before its day was typed dates it as offered.
     void SetCell(size_t index, JournalColumn column, std::string_view text);
     void DeleteLine(size_t index);
 
@@ -77,7 +80,9 @@ public:
     // carry-forward line, whatever its name. When another connection has
     // saved since the lines were read, the edits are saved first and the
     // lines read again, so the balances count every stored line. A party
-    // deleted elsewhere is refused first (a JournalError naming it).
+    // deleted elsewhere, or deleted and registered anew under its number,
+    // is refused first (a JournalError naming it and saying which); the
+    // carry-forward is the 繰越金額 stored now.
     std::string CalcRunningBalance();
     // True when the last balance button read lines another program had
     // stored or changed since this list was read.
@@ -95,7 +100,9 @@ public:
     // since the lines were read or saved, a save of edits checks the rows it
     // writes, and a save of balances, which stand on every line, checks that
     // the party's lines of the period are still those it balanced (else
-    // kChangedElsewhereMessage), and that the party is still registered.
+    // kChangedElsewhereMessage), and that the party is still the one
+    // registered when the lines were first read, with the 繰越金額 the
+    // balances were worked out from.
     // The opening pass and the balance button save through here.
     // False, and nothing written, when nothing changed or the database is
     // read-only. On any failure nothing is written, the list and its edits

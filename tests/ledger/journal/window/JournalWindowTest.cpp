@@ -122,8 +122,9 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
         {JournalSide::Purchases, 3, "13", "日付", ""},
         {JournalSide::Sales, 3, "13", "日付", ""},
         {JournalSide::Purchases, 5, longItem.c_str(), "50文字", ""},
-        {JournalSide::Purchases, 6, "1e20", "仕入金額", ""},
-        {JournalSide::Sales, 6, "1e20", "売上金額", ""},
+        // 単価 1200 x 数量 85,000,000, past what an amount may be.
+        {JournalSide::Purchases, 6, "85000000", "仕入金額 102,000,000,000 は入力できる範囲 (-2,147,483,648 から 2,147,483,647)", ""},
+        {JournalSide::Sales, 6, "1e20", "売上金額 120,000,000,000,000,000,000,000 は入力できる範囲", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WordsOf(c.side).Caption) + " " + std::to_string(c.column) + " " + c.text);
@@ -193,26 +194,12 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
     EXPECT_EQ(Rows("売上げデータ"), stored);
 }
 
-TEST_F(JournalWindowTest, AnAmountPastTheRangeIsRefusedAtItsCellAndSaidAtOpen)
+TEST_F(JournalWindowTest, AnAmountPastTheRangeInTheBooksIsSaidAtOpen)
 {
-    const QString beyond = " は入力できる範囲 (-2,147,483,648 から 2,147,483,647) を超えています";
-    auto d = Open(JournalSide::Purchases);
-    QWidget* x = d.get();
-    GoTo(x, 1, 6);
-    Enter(x, "1200");
-    script->Clear();
-    Enter(x, "85000000");
-    EXPECT_EQ(script->Messages(), QStringList{"仕入金額 102,000,000,000" + beyond});
-    QTest::keyClick(EditorLine(x), Qt::Key_Escape);
-    EXPECT_EQ(Cell(x, 1, 8), "");
-    d->reject();
-    EXPECT_EQ(Rows("仕入れデータ", "仕入先No = 7 AND データ数 = 1"),
-              std::vector<std::string>{"7,1,2005,4,1,N,1200.000000,N,N,N,N,N,"});
-    // A book that holds such an amount already says so as the window opens.
-    db.Execute("UPDATE 仕入れデータ SET 仕入金額 = 3000000000 WHERE 仕入先No = 7 AND データ数 = 1");
-    script->Clear();
-    d = Open(JournalSide::Purchases);
-    EXPECT_EQ(script->Messages(), QStringList{"仕入金額 3,000,000,000" + beyond + " (2行目)"});
+    db.Execute("UPDATE 仕入れデータ SET 仕入金額 = 3000000000 WHERE 仕入先No = 8 AND データ数 = 1");
+    auto d = Open(JournalSide::Purchases, [] { PartyValues p = Party7(500); p[kPartyNo] = int64_t{8}; return p; }());
+    EXPECT_EQ(script->Messages(), QStringList{"仕入金額 3,000,000,000 は入力できる範囲 (-2,147,483,648 から "
+                                              "2,147,483,647) を超えています (2行目)"});
     d->reject();
 }
 
