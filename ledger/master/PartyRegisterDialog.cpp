@@ -1,20 +1,14 @@
 #include "ledger/master/PartyRegisterDialog.h"
 
-#include "engine/core/EngineLog.h"
-#include "ledger/common/ImeHint.h"
-#include "ledger/master/CloseUnsaved.h"
 #include "ledger/master/ControlTable.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/WidgetHandle.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,51 +256,6 @@ void PartyRegisterDialog::FitColumnsToValues()
     }
 }
 
-// Fills the search and sort combos from the party table's columns, once.
-void PartyRegisterDialog::sGetCmbSort()
-{
-    for (const SearchField& f : parties_.SearchFields()) {
-        sort_->addItem(Q(f.name));
-        searchField_->addItem(Q(f.name), f.typeClass);
-    }
-}
-
-bool PartyRegisterDialog::Open()
-{
-    if (const StepOutcome opened = parties_.Open(); !opened) {
-        Warn(opened.said);
-        return false;
-    }
-    sGetCmbSort();
-    operator_->setCurrentText("Like");
-    searchField_->setCurrentText("検索キー");
-    searchField_->setCurrentIndex(1);
-    sort_->setCurrentText(parties_.Words().PartyNo);
-    setWindowTitle(RegisterWordsOf(parties_.Side()).Caption);
-    sRegisterGridColumns();
-    Setup();
-    if (parties_.ReadOnly()) WarnAndMakeReadOnly();
-    return true;
-}
-
-void PartyRegisterDialog::WarnAndMakeReadOnly()
-{
-    // Said once, when the screen opens: the parties can be looked at, not
-    // changed.
-    Warn(parties_.ReadOnlyNotice());
-    for (QLineEdit* f : fields_)
-        if (f) f->setReadOnly(true);
-    closingDay_->setEnabled(false);
-    for (QPushButton* b : {addButton_, registerButton_, deleteButton_}) b->setEnabled(false);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
-void PartyRegisterDialog::Setup()
-{
-    Quietly([this] { return parties_.Setup(); });
-    ShowCurrent();
-}
-
 void PartyRegisterDialog::RowsChanging(Change change, int row)
 {
     model_.RowsChanging(change, row);
@@ -405,42 +354,6 @@ bool PartyRegisterDialog::SaveRow(int row)
 ui::Answer PartyRegisterDialog::AskRegisterPending()
 {
     return ui::Ask(Q(parties_.PendingNewQuestion()), ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
-}
-
-void PartyRegisterDialog::ChangeIme(QWidget* w, bool open, int mode)
-{
-    if (const std::string why = HintImeMode(ui::WidgetHandle(w), Variant(open), mode); !why.empty())
-        LogLine("PartyRegister", "NvZzIME.ChangeIMEModeEX: " + why);
-}
-
-void PartyRegisterDialog::SearchValueFocused()
-{
-    const std::string f = searchField_->currentText().toStdString();
-    auto any = [&f](std::initializer_list<std::string> names) {
-        for (const std::string& n : names)
-            if (n == f) return true;
-        return false;
-    };
-    const SideWords& words = parties_.Words();
-    if (any({"支払定日", "請求期日", "〆切期日", "住所", words.PartyName})) ChangeIme(grid_, true, 9);
-    else if (any({"繰越金額", "ファックス", "電話", "郵便番号", words.PartyNo})) ChangeIme(grid_, false, 0);
-    else if (any({"検索キー", "ふりがな"})) ChangeIme(grid_, true, 3);
-}
-
-bool PartyRegisterDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == searchValue_ && event->type() == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            searchButton_->setFocus();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == searchValue_) SearchValueFocused();
-        else if (watched == fields_[0]) ChangeIme(fields_[0], true, 4);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QString PartyRegisterDialog::StatusText() const
