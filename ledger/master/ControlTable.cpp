@@ -25,6 +25,7 @@ QWidget* Make(QWidget* form, const FormControl& c, bool second)
     switch (c.kind) {
     case Kind::Field: w = new QLineEdit(form); break;
     case Kind::Combo: w = new QComboBox(form); break;
+    case Kind::TextCombo: w = new QComboBox(form); static_cast<QComboBox*>(w)->setEditable(true); break;
     case Kind::Caption: w = new QLabel(caption, form); static_cast<QLabel*>(w)->setAlignment(Qt::AlignRight | Qt::AlignVCenter); break;
     case Kind::Text: w = new QLabel(caption, form); break;
     case Kind::Star: w = new QLabel("*", form); w->setStyleSheet("color: red"); break;

@@ -27,8 +27,9 @@ struct FormWords {
 };
 
 struct FormControl {
-    // A spring takes the spare room of its cell or row.
-    enum class Kind { Field, Combo, Caption, Text, Star, Button, Panel, Spring };
+    // A text combo shows any text as it stands; a spring takes the spare
+    // room of its cell or row.
+    enum class Kind { Field, Combo, TextCombo, Caption, Text, Star, Button, Panel, Spring };
     Kind kind;
     FormWords name;        // the form's name; an array's with index >= 0 (name_index)
     int index;             // index in the form's control array, -1 for none

@@ -67,7 +67,7 @@ const FormControl kControls[] = {
     {K::Field, "txtFields", 10, {}, kForm, 5, 4, kBillingDay, 1695},
     {K::Caption, "lblLabels", 5, "〆切期日", kForm, 6, 0},
     // A party closes on the company's day, which only 自社登録 sets.
-    {K::Combo, "Cmb〆日", -1, {}, kForm, 6, 1, kClosingDay, 1692, 1, {}, 0, "〆切期日は自社登録で入力してください。"},
+    {K::TextCombo, "Cmb〆日", -1, {}, kForm, 6, 1, kClosingDay, 1692, 1, {}, 0, "〆切期日は自社登録で入力してください。"},
     {K::Text, "Label2", 0, "〆切期日は自社登録で入力してください。", kForm, 6, 2, -1, 0, 4},
     // The search: captions above their controls, the legend, the button.
     {K::Text, {}, -1, "検索対象", kSearch, 0, 0},
@@ -191,9 +191,8 @@ void PartyRegisterDialog::FindControls()
 
     // Two full-width characters show in the one-character search key.
     fields_[8]->setFixedWidth(std::max(ui::DesignPixels(this, 372), fields_[8]->fontMetrics().horizontalAdvance("ｶﾀｶ") + 8));
-    // The box shows what the row holds, which is what the summaries use, and
-    // takes no choice. Editable so that any stored text shows as it stands.
-    closingDay_->setEditable(true);
+    // The box shows what the row holds (any text as it stands), which is
+    // what the summaries use, and takes no choice.
     for (const ClosingDayWord& w : kClosingDayWords)
         if (w.Offered) closingDay_->addItem(w.Word);
     closingDay_->setEnabled(false);
