@@ -171,15 +171,10 @@ void PartyRegister::EditField(int column, const std::string& text)
     else typed_.at(size_t(column)) = text;
 }
 
-void PartyRegister::SetCurrent(int row)
+void PartyRegister::Select(int row)
 {
     current_ = row >= 0 && row < RowCount() ? row : -1;
     typed_ = {};
-}
-
-void PartyRegister::Select(int row)
-{
-    SetCurrent(row);
 }
 
 StepOutcome PartyRegister::MoveTo(int row)
@@ -187,7 +182,7 @@ StepOutcome PartyRegister::MoveTo(int row)
     if (row != current_) {
         if (StepOutcome saved = SaveRow(current_); !saved) return saved;
     }
-    SetCurrent(row);
+    Select(row);
     return StepOutcome::Done();
 }
 
@@ -210,7 +205,7 @@ StepOutcome PartyRegister::SaveAll()
 {
     for (int r = 0; r < RowCount(); ++r) {
         if (StepOutcome saved = SaveRow(r); !saved) {
-            SetCurrent(r);
+            Select(r);
             return saved;
         }
     }
@@ -264,7 +259,7 @@ StepOutcome PartyRegister::Add()
     if (watcher_) watcher_->RowsChanging(PartyRowsWatcher::Change::Append, r);
     rows_.push_back(std::move(row));
     if (watcher_) watcher_->RowsChanged(PartyRowsWatcher::Change::Append, r);
-    SetCurrent(r);
+    Select(r);
     addPending_ = true;
     return StepOutcome::Done();
 }
@@ -312,8 +307,8 @@ void PartyRegister::DiscardNew()
     addPending_ = false;
     // As a grid moves its cursor off a line taken away: to the next line, or
     // to the one before at the end.
-    if (current_ > r) SetCurrent(current_ - 1);
-    else if (current_ == r) SetCurrent(r < RowCount() ? r : r - 1);
+    if (current_ > r) Select(current_ - 1);
+    else if (current_ == r) Select(r < RowCount() ? r : r - 1);
 }
 
 StepOutcome PartyRegister::Delete(int row)

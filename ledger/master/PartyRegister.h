@@ -133,7 +133,6 @@ private:
     void Reload(std::optional<int64_t> keepId);
     void LoadRows(const RecordSource& source, PartyRowsWatcher::Change how);
     void SetValue(int row, int column, DbValue value);
-    void SetCurrent(int row);
     PartyTexts Texts(int row) const;
     StepOutcome Failure(const std::exception& e) const;
 
