@@ -51,7 +51,6 @@ public:
     QPushButton* DeleteButton() const { return cmdDelete_; }
     QPushButton* CloseButton() const { return cmdClose_; }
     QLabel* Navigator() const { return navigator_; }
-    ItemNames& Names() { return names_; }
 
     // Closing with an edit that could not be written asks first.
     void done(int result) override;

@@ -54,7 +54,6 @@ public:
     QPushButton* CloseButton() const { return closeButton_; }
     QTableView* Grid() const { return grid_; }
     PartyGridModel& Model() { return model_; }
-    PartyRegister& Parties() { return parties_; }
     QString StatusText() const;
     QString NavigatorText() const;
     bool AddPending() const { return parties_.AddPending(); }
