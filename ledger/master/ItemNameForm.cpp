@@ -1,11 +1,9 @@
 #include "ledger/master/ItemNameForm.h"
 
 #include "engine/core/EngineLog.h"
-#include "ledger/common/CompanySettings.h"
 #include "ledger/common/ImeHint.h"
-#include "ledger/common/ShownFailure.h"
 #include "ledger/master/CloseUnsaved.h"
-#include "platform/core/Cp932.h"
+#include "ledger/master/ControlTable.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WidgetHandle.h"
@@ -25,18 +23,18 @@ namespace nv {
 
 namespace {
 
-constexpr size_t kItemNameWidth = 50;
+using K = FormControl::Kind;
+enum Area { kTop, kButtons };
 
-// A name fit to store, or the reason it is not.
-std::optional<QString> RefuseName(const QString& name)
-{
-    for (QChar c : name)
-        if (c.isSurrogate() || !Utf8ToCp932(QString(c).toStdString()))
-            return QString("品名に使えない文字があります: ") + c;
-    if (Utf8CharCount(name.toStdString()) > kItemNameWidth)
-        return QString("品名は%1文字以内で入力してください。").arg(kItemNameWidth);
-    return std::nullopt;
-}
+// Below the grid, in the order of the tab stops.
+const FormControl kControls[] = {
+    {K::Text, "Label4", -1, "Enterでデータが追加されます。", kTop, 0, 0},
+    {K::Button, "cmdDelete", -1, "削除(&D)", kButtons, 0, 0, -1, 1092},
+    {K::Spring, {}, -1, {}, kButtons, 0, 1},
+    {K::Button, "cmdClose", -1, "閉じる(&C)", kButtons, 0, 2, -1, 1092},
+    // The data control's caption: the line the cursor is on.
+    {K::Panel, "Data1", -1, "ﾚｺｰﾄﾞ: ", kTop, 1, 0, -1, 1800, 1, Qt::AlignLeft},
+};
 
 } // namespace
 
@@ -79,7 +77,7 @@ void ItemNameGrid::keyPressEvent(QKeyEvent* e)
     QTableWidget::keyPressEvent(e);
 }
 
-ItemNameForm::ItemNameForm(Database& db, QWidget* parent) : QDialog(parent), db_(db)
+ItemNameForm::ItemNameForm(Database& db, QWidget* parent) : QDialog(parent), names_(db)
 {
     setObjectName("f2_品名登録");
     setWindowTitle("品名登録");
@@ -101,30 +99,18 @@ ItemNameForm::ItemNameForm(Database& db, QWidget* parent) : QDialog(parent), db_
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                            QAbstractItemView::EditKeyPressed);
     top->addWidget(grid_, 1);
-    auto* label = new QLabel("Enterでデータが追加されます。", this);
-    label->setObjectName("Label4");
-    top->addWidget(label);
-    cmdDelete_ = new QPushButton("削除(&D)", this);
-    cmdDelete_->setObjectName("cmdDelete");
-    cmdClose_ = new QPushButton("閉じる(&C)", this);
-    cmdClose_->setObjectName("cmdClose");
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdDelete_, cmdClose_}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(std::max(ui::DesignPixels(b, 1092), b->sizeHint().width()));
-        buttons->addWidget(b);
-    }
-    buttons->insertStretch(1, 1);
-    // The data control's caption: the line the cursor is on.
-    navigator_ = new QLabel("ﾚｺｰﾄﾞ: ", this);
-    navigator_->setObjectName("Data1");
-    navigator_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    navigator_->setMinimumHeight(navigator_->fontMetrics().height() + 2 * navigator_->frameWidth() + 2);
-    navigator_->setMinimumWidth(ui::DesignPixels(navigator_, 1800));
+    QLayout* const areas[] = {top, buttons};
+    BuildControls(this, kControls, areas, false);
+    top->addLayout(buttons);
+    cmdDelete_ = findChild<QPushButton*>("cmdDelete");
+    cmdClose_ = findChild<QPushButton*>("cmdClose");
+    navigator_ = findChild<QLabel*>("Data1");
     connect(grid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { navigator_->setText(row < 0 ? QString("ﾚｺｰﾄﾞ: ") : QString("ﾚｺｰﾄﾞ: %1").arg(row + 1)); });
-    top->addWidget(navigator_, 0, Qt::AlignLeft);
-    top->addLayout(buttons);
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!showing_) names_.Edit(item->row(), item->text().toStdString());
+    });
     connect(grid_, &ItemNameGrid::advance, this, &ItemNameForm::Advance);
     connect(grid_, &ItemNameGrid::rowLeft, this, &ItemNameForm::RowLeft);
     connect(cmdDelete_, &QPushButton::clicked, this, &ItemNameForm::DeleteCurrent);
@@ -133,27 +119,13 @@ ItemNameForm::ItemNameForm(Database& db, QWidget* parent) : QDialog(parent), db_
 
 bool ItemNameForm::Load()
 {
-    quiet_ = true;
-    try {
-        const auto rows = db_.Query("SELECT _rowid_, \"品名\" FROM \"品名\" ORDER BY _rowid_");
-        grid_->setRowCount(0);
-        ids_.clear();
-        stored_.clear();
-        for (const auto& row : rows) {
-            const int r = grid_->rowCount();
-            grid_->insertRow(r);
-            const auto* text = std::get_if<std::string>(&row[1]);
-            const QString name = text ? QString::fromStdString(*text) : QString();
-            grid_->setItem(r, 0, new QTableWidgetItem(name));
-            ids_.push_back(std::get<int64_t>(row[0]));
-            stored_.push_back(name);
-        }
-    } catch (const std::exception& e) {
-        quiet_ = false;
-        ui::Error(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)), this);
+    if (const StepOutcome loaded = names_.Load(); !loaded) {
+        ui::Error(QString::fromStdString(loaded.said), this);
         return false;
     }
-    AppendBlankLine();
+    quiet_ = true;
+    grid_->setRowCount(0);
+    ShowLines();
     Land(grid_->rowCount() - 1);
     quiet_ = false;
     if (const std::string why = HintImeMode(ui::WidgetHandle(grid_), Variant(true), 9); !why.empty())
@@ -161,13 +133,19 @@ bool ItemNameForm::Load()
     return true;
 }
 
-void ItemNameForm::AppendBlankLine()
+void ItemNameForm::ShowLines()
 {
-    const int r = grid_->rowCount();
-    grid_->insertRow(r);
-    grid_->setItem(r, 0, new QTableWidgetItem);
-    ids_.push_back(std::nullopt);
-    stored_.emplace_back();
+    showing_ = true;
+    for (int r = 0; r < names_.LineCount(); ++r) {
+        const QString text = QString::fromStdString(names_.Text(r));
+        if (r >= grid_->rowCount()) {
+            grid_->insertRow(r);
+            grid_->setItem(r, 0, new QTableWidgetItem(text));
+        } else if (QTableWidgetItem* item = grid_->item(r, 0); item && item->text() != text) {
+            item->setText(text);
+        }
+    }
+    showing_ = false;
 }
 
 void ItemNameForm::Land(int row)
@@ -177,54 +155,21 @@ void ItemNameForm::Land(int row)
     grid_->setFocus();
 }
 
-bool ItemNameForm::Commit(int r, bool quiet)
+bool ItemNameForm::Commit(int row, bool quiet)
 {
-    if (r < 0 || r >= grid_->rowCount()) return true;
-    QTableWidgetItem* item = grid_->item(r, 0);
-    const QString name = item ? item->text().trimmed() : QString();
-    const bool appending = !ids_[r];
-    if (appending ? name.isEmpty() : name == stored_[r]) return true;
-    auto fail = [&](const QString& text) {
-        if (!quiet) ui::Error(text, this);
+    const StepOutcome stored = names_.Store(row);
+    if (!stored) {
+        if (!quiet) ui::Error(QString::fromStdString(stored.said), this);
         return false;
-    };
-    if (auto refused = RefuseName(name)) return fail(*refused);
-    if (!appending && name.isEmpty()) return fail("品名を入力してください。削除は削除ボタンで行います。");
-    try {
-        if (appending) {
-            db_.Execute("INSERT INTO \"品名\" (\"品名\") VALUES (?)", {name.toStdString()});
-            ids_[r] = db_.LastInsertRowId();
-        } else {
-            db_.Execute("UPDATE \"品名\" SET \"品名\" = ? WHERE _rowid_ = ?", {name.toStdString(), *ids_[r]});
-        }
-    } catch (const std::exception& e) {
-        return fail(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)) + "\nﾚｺｰﾄﾞ: " + name);
     }
-    stored_[r] = name;
-    if (item) item->setText(name);
-    if (appending) AppendBlankLine();
+    ShowLines();
     return true;
-}
-
-bool ItemNameForm::Pending() const
-{
-    for (int r = 0; r < grid_->rowCount(); ++r) {
-        const QTableWidgetItem* item = grid_->item(r, 0);
-        const QString name = item ? item->text().trimmed() : QString();
-        if (ids_[static_cast<size_t>(r)] ? name != stored_[static_cast<size_t>(r)] : !name.isEmpty()) return true;
-    }
-    return false;
 }
 
 void ItemNameForm::Advance()
 {
     const int r = grid_->currentRow();
-    if (r < 0) return;
-    // A blank line being appended is never stored, and Enter stays on it.
-    const QTableWidgetItem* item = grid_->item(r, 0);
-    if (!ids_[r] && (!item || item->text().trimmed().isEmpty())) return;
-    if (!Commit(r)) return;
-    Land(r + 1);
+    if (r >= 0 && Commit(r)) Land(r + 1);
 }
 
 void ItemNameForm::RowLeft(int row)
@@ -238,8 +183,8 @@ void ItemNameForm::done(int result)
 {
     grid_->CommitOpenEditor();
     Commit(grid_->currentRow(), true);
-    if (Pending() && !MayCloseWithoutSaving(QStringLiteral("品名を保存できませんでした。保存せずに閉じますか？"),
-                                            QStringLiteral("品名を保存できませんでした。"), this))
+    if (names_.Pending() && !MayCloseWithoutSaving(QStringLiteral("品名を保存できませんでした。保存せずに閉じますか？"),
+                                                   QStringLiteral("品名を保存できませんでした。"), this))
         return;
     QDialog::done(result);
 }
@@ -248,22 +193,19 @@ void ItemNameForm::DeleteCurrent()
 {
     const int r = grid_->currentRow();
     if (r < 0) return;
-    if (!ids_[r]) {
-        if (QTableWidgetItem* item = grid_->item(r, 0)) item->setText(QString());
+    const bool appending = names_.Appending(r);
+    if (const StepOutcome deleted = names_.Delete(r); !deleted) {
+        ui::Error(QString::fromStdString(deleted.said), this);
+        return;
+    }
+    if (appending) {
+        ShowLines();
         Land(r);
         return;
     }
-    try {
-        db_.Execute("DELETE FROM \"品名\" WHERE _rowid_ = ?", {*ids_[r]});
-    } catch (const std::exception& e) {
-        ui::Error(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)), this);
-        return;
-    }
-    quiet_ = true;
+    quiet_ = showing_ = true;
     grid_->removeRow(r);
-    quiet_ = false;
-    ids_.erase(ids_.begin() + r);
-    stored_.erase(stored_.begin() + r);
+    quiet_ = showing_ = false;
     Land(r > 0 ? r - 1 : 0);
 }
 

@@ -1,16 +1,13 @@
 #pragma once
-// The item-name table 品名: one column of names the journals offer. The
-// last line is the one being appended; Enter or Tab stores the edit and
-// moves on, and an edit is also stored when its line is left or the screen
-// closes.
+// The item-name table's window: one column of names over ItemNames, which
+// holds the lines and stores them. The last line is the one being appended;
+// Enter or Tab stores the edit and moves on, and an edit is also stored when
+// its line is left or the screen closes.
+#include "ledger/master/ItemNames.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
 #include <QTableWidget>
-
-#include <cstdint>
-#include <optional>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -46,8 +43,8 @@ public:
     // Reads the table; false (message shown) when it cannot.
     bool Load();
     void Advance();
-    // Deletes the current line's row from 品名, one statement committed at
-    // once (a line not yet stored is only cleared).
+    // Deletes the current line's row from 品名 (a line not yet stored is
+    // only cleared).
     void DeleteCurrent();
 
     ItemNameGrid* Grid() const { return grid_; }
@@ -59,24 +56,20 @@ public:
     void done(int result) override;
 
 private:
-    void AppendBlankLine();
+    // Makes the grid's lines those of the names.
+    void ShowLines();
     void Land(int row);
-    // Writes the line when it differs from the table: an insert of a new
-    // name or an update of the line's row in 品名, one statement committed at
-    // once. False (shown unless quiet) when it cannot be written.
+    // Stores the line; false (shown unless quiet) when it cannot be.
     bool Commit(int row, bool quiet = false);
     void RowLeft(int row);
-    // A line that differs from the table.
-    bool Pending() const;
 
-    Database& db_;
+    ItemNames names_;
     ItemNameGrid* grid_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QLabel* navigator_ = nullptr;
-    std::vector<std::optional<int64_t>> ids_;   // per line; none for the line being appended
-    std::vector<QString> stored_;               // per line, the name as the table holds it
-    bool quiet_ = false;                        // loading or deleting: lines left are not written
+    bool quiet_ = false;     // loading or deleting: lines left are not written
+    bool showing_ = false;   // the grid is being set from the names
 };
 
 } // namespace nv

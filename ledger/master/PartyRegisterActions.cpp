@@ -1,141 +1,245 @@
-// The register's buttons: search, add, register, delete, journal.
-#include "engine/core/EngineLog.h"
-#include "ledger/master/HandOffArrays.h"
+// The register window's opening, its buttons and moves: each asks what the
+// person must decide, hands the step to the register and shows what came of
+// it.
 #include "ledger/master/PartyRegisterDialog.h"
-#include "platform/automation/Automation.h"
+
+#include "engine/core/EngineLog.h"
+#include "ledger/common/ImeHint.h"
+#include "ledger/master/CloseUnsaved.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WidgetHandle.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace nv {
 
+// Fills the search and sort combos from the party table's columns, once.
+void PartyRegisterDialog::sGetCmbSort()
+{
+    for (const SearchField& f : parties_.SearchFields()) {
+        sort_->addItem(QString::fromStdString(f.name));
+        searchField_->addItem(QString::fromStdString(f.name), f.typeClass);
+    }
+}
+
+bool PartyRegisterDialog::Open()
+{
+    if (const StepOutcome opened = parties_.Open(); !opened) {
+        Warn(opened.said);
+        return false;
+    }
+    sGetCmbSort();
+    operator_->setCurrentText("Like");
+    searchField_->setCurrentText("検索キー");
+    searchField_->setCurrentIndex(1);
+    sort_->setCurrentText(parties_.Words().PartyNo);
+    setWindowTitle(RegisterWordsOf(parties_.Side()).Caption);
+    sRegisterGridColumns();
+    Setup();
+    if (parties_.ReadOnly()) WarnAndMakeReadOnly();
+    return true;
+}
+
+void PartyRegisterDialog::WarnAndMakeReadOnly()
+{
+    // Said once, when the screen opens: the parties can be looked at, not
+    // changed.
+    Warn(parties_.ReadOnlyNotice());
+    for (QLineEdit* f : fields_)
+        if (f) f->setReadOnly(true);
+    closingDay_->setEnabled(false);
+    for (QPushButton* b : {addButton_, registerButton_, deleteButton_}) b->setEnabled(false);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void PartyRegisterDialog::Setup()
+{
+    Quietly([this] { return parties_.Setup(); });
+    ShowCurrent();
+}
+
 void PartyRegisterDialog::OnSearch()
 {
-    const QString field = searchField_->currentText();
-    const QString op = operator_->currentText();
-    const QString value = searchValue_->text();
-    if (field.isEmpty() || op.isEmpty() || value.isEmpty()) {
-        SetPanelText(1, "検索条件を設定してください");
-        return;
-    }
-    if (!ResolvePendingNew() || !SaveRow(CurrentRow())) return;
-    SetPanelText(1, "データ処理中");
+    const PartySearch search{searchField_->currentText().toStdString(), operator_->currentText().toStdString(),
+                             searchValue_->text().toStdString(), sort_->currentText().toStdString()};
+    if (!parties_.CheckSearch(search)) return;
+    if (!ResolvePendingNew() || !SaveRow(parties_.Current())) return;
+    StatusChanged("データ処理中");
     repaint();
-    try {
-        RecordSource src = book_->SearchRows(field.toStdString(), op.toStdString(), value.toStdString(),
-                                             sort_->currentText().toStdString());
-        Recordset rs = db_.OpenRecordset(src);
-        moving_ = true;
-        model_.Load(rs);
-        moving_ = false;
-        source_ = std::move(src);
-        addPending_ = false;
-        SelectRow(0);
-        SetPanelText(1, "検索終了");
-    } catch (const std::exception& e) {
-        LogLine("PartyRegister", LogText(e));
-        moving_ = false;
-        SetPanelText(1, "検索失敗");
-    }
+    if (Quietly([&] { return parties_.Search(search); })) ShowCurrent();
     grid_->setFocus();
 }
 
 void PartyRegisterDialog::OnAdd()
 {
-    if (int r = NewRow(); r >= 0) {
-        SelectRow(r);
-        Field(0)->setFocus();
+    const bool adding = parties_.NewRow() < 0;
+    if (const StepOutcome added = Quietly([this] { return parties_.Add(); }); !added) {
+        Warn(added.said);
         return;
     }
-    if (!SaveRow(CurrentRow())) return;
-    int64_t next = 0;
-    try {
-        next = book_->NextNumber();
-    } catch (const std::exception& e) {
-        ReportFailure(e);
-        return;
+    if (!adding) {
+        ShowCurrent();
+    } else {
+        ShowCurrent(kName);
+        grid_->setFocus();
     }
-    std::vector<DbValue> values(kPartyColumnCount);
-    values[kPartyNo] = next;
-    values[kClosingDay] = RowTableModel::ValueOf(QString::fromStdString(CompanyClosingDayText(settings_, side_)));
-    moving_ = true;
-    int row = model_.AppendRow(std::move(values));
-    grid_->setCurrentIndex(model_.index(row, kName));
-    moving_ = false;
-    FillFields();
-    grid_->setFocus();
     Field(0)->setFocus();
-    addPending_ = true;
 }
 
 void PartyRegisterDialog::OnRegister()
 {
-    if (Field(9)->text().isEmpty()) {
-        ui::MessageBox("登録時繰越金額を入力してください。", ui::MbOk);
-        Field(9)->setFocus();
+    const StepOutcome registered = Quietly([this] { return parties_.Register(); });
+    if (registered.kind == StepOutcome::Kind::Refused) {
+        ui::MessageBox(QString::fromStdString(registered.said), ui::MbOk);
+        if (registered.field >= 0) FieldShowing(registered.field)->setFocus();
         return;
     }
-    if (!addPending_ || NewRow() < 0) {
-        ui::MessageBox("追加を最初にクリックしてください。", ui::MbOk);
-        return;
-    }
-    RegisterNew();
+    ShowCurrent();
+    if (!registered) Warn(registered.said);
+    else grid_->setFocus();
 }
 
 void PartyRegisterDialog::OnDelete()
 {
-    int r = CurrentRow();
+    const int r = parties_.Current();
     if (r < 0) return;
-    if (!model_.RowAt(r).id) {
-        DiscardNew();
-        SelectRow(r > 0 ? r - 1 : 0);
+    const bool stored = !parties_.IsNew(r);
+    if (stored && ui::Ask(QString::fromStdString(parties_.DeleteQuestion(r)), ui::Buttons::OkCancel,
+                          ui::Answer::Cancel, this) != ui::Answer::Ok)
+        return;
+    if (const StepOutcome deleted = Quietly([&] { return parties_.Delete(r); }); !deleted) {
+        ReportFailure(deleted);
         return;
     }
-    const RegisterWords& rw = RegisterWordsOf(side_);
-    QString question = QString(rw.Who) + "　" + RowTableModel::TextOf(model_.Value(r, kName)) + " とその" +
-                       rw.JournalWord + "を削除してもよろしいですか？";
-    if (ui::Ask(question, ui::Buttons::OkCancel, ui::Answer::Cancel, this) != ui::Answer::Ok) return;
-    try {
-        book_->DeleteRow(*model_.RowAt(r).id);
-        Reload(std::nullopt);
-    } catch (const std::exception& e) {
-        ReportFailure(e);
-        return;
-    }
-    SelectRow(r > 0 ? r - 1 : 0);
-    grid_->setFocus();
+    ShowCurrent();
+    if (stored) grid_->setFocus();
 }
 
 void PartyRegisterDialog::OnData()
 {
-    if (CurrentRow() < 0) return;
-    if (!ResolvePendingNew()) return;
-    int r = CurrentRow();
-    if (r < 0 || !model_.RowAt(r).id || !SaveRow(r)) return;
-    try {
-        Variant folder(appFolder_);
-        Variant mode(static_cast<int16_t>(words_.MenuMode));
-        Variant settings = SettingsArrayOf(settings_);
-        Variant party = sPartyFromRecord(words_, ParsePartyTexts(words_, RowTexts(r)));
-        ObjectRef journal = CreateObject(words_.ProgId);
-        std::vector<Variant> args{Variant::ByRef(&folder), Variant::ByRef(&mode), Variant::ByRef(&settings),
-                                  Variant::ByRef(&party)};
-        journal.CallArgs("fcFrmOp", args);
-    } catch (const std::exception& e) {
-        ReportFailure(e);
-    }
-    try {
-        Setup();
-    } catch (const std::exception& e) {
-        ReportFailure(e);
-    }
+    if (CurrentRow() < 0 || !ResolvePendingNew()) return;
+    const int r = parties_.Current();
+    if (r < 0 || parties_.IsNew(r) || !SaveRow(r)) return;
+    if (const StepOutcome opened = parties_.OpenJournal(); !opened) ReportFailure(opened);
+    Setup();
 }
 
-void PartyRegisterDialog::ReportFailure(const std::exception& e)
+bool PartyRegisterDialog::RegisterNew()
 {
-    ui::MessageBox(QString::fromStdString(DescribeFailure(e)), ui::MbOk | ui::MbIconExclamation);
+    if (parties_.NewRow() < 0) return true;
+    const StepOutcome registered = Quietly([this] { return parties_.RegisterNew(); });
+    ShowCurrent();
+    if (!registered) {
+        Warn(registered.said);
+        if (registered.field >= 0) FieldShowing(registered.field)->setFocus();
+        return false;
+    }
+    grid_->setFocus();
+    return true;
+}
+
+bool PartyRegisterDialog::ResolvePendingNew()
+{
+    const int r = parties_.NewRow();
+    if (r < 0) return true;
+    const ui::Answer a = AskRegisterPending();
+    if (a == ui::Answer::Yes) return RegisterNew();
+    if (a == ui::Answer::No) {
+        Quietly([this] { parties_.DiscardNew(); return StepOutcome::Done(); });
+        ShowCurrent();
+        return true;
+    }
+    parties_.Select(r);
+    ShowCurrent();
+    return false;
+}
+
+// The cursor left the party being added: register it, drop it, or go back.
+void PartyRegisterDialog::LeaveNewRow(int current, int previous)
+{
+    moving_ = true;
+    const ui::Answer a = AskRegisterPending();
+    moving_ = false;
+    if (a == ui::Answer::Yes) {
+        RegisterNew();
+        return;
+    }
+    if (a == ui::Answer::No) {
+        Quietly([this] { parties_.DiscardNew(); return StepOutcome::Done(); });
+        parties_.Select(current < previous ? current : current - 1);
+    } else {
+        parties_.Select(previous);
+    }
+    ShowCurrent();
+}
+
+void PartyRegisterDialog::CurrentRowChanged(int current, int previous)
+{
+    if (moving_) return;
+    if (previous >= 0 && previous != current && parties_.IsNew(previous)) {
+        LeaveNewRow(current, previous);
+        return;
+    }
+    if (const StepOutcome moved = Quietly([&] { return parties_.MoveTo(current); }); !moved) {
+        Warn(moved.said);
+        ShowCurrent();
+        return;
+    }
+    FillFields();
+}
+
+void PartyRegisterDialog::reject()
+{
+    if (!ResolvePendingNew()) return;
+    if (const StepOutcome saved = Quietly([this] { return parties_.SaveAll(); }); !saved) {
+        // As the journal: the window and its edits stay unless the user says so.
+        const QString why = QString::fromStdString(saved.said);
+        if (!MayCloseWithoutSaving(why + "\n" + "保存せずに閉じますか？", why, this)) {
+            ShowCurrent();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+void PartyRegisterDialog::ChangeIme(QWidget* w, bool open, int mode)
+{
+    if (const std::string why = HintImeMode(ui::WidgetHandle(w), Variant(open), mode); !why.empty())
+        LogLine("PartyRegister", "NvZzIME.ChangeIMEModeEX: " + why);
+}
+
+void PartyRegisterDialog::SearchValueFocused()
+{
+    const std::string f = searchField_->currentText().toStdString();
+    auto any = [&f](std::initializer_list<std::string> names) {
+        for (const std::string& n : names)
+            if (n == f) return true;
+        return false;
+    };
+    const SideWords& words = parties_.Words();
+    if (any({"支払定日", "請求期日", "〆切期日", "住所", words.PartyName})) ChangeIme(grid_, true, 9);
+    else if (any({"繰越金額", "ファックス", "電話", "郵便番号", words.PartyNo})) ChangeIme(grid_, false, 0);
+    else if (any({"検索キー", "ふりがな"})) ChangeIme(grid_, true, 3);
+}
+
+bool PartyRegisterDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == searchValue_ && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchButton_->setFocus();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == searchValue_) SearchValueFocused();
+        else if (watched == fields_[0]) ChangeIme(fields_[0], true, 4);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace nv

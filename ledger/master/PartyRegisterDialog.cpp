@@ -1,24 +1,14 @@
 #include "ledger/master/PartyRegisterDialog.h"
 
-#include "engine/core/EngineLog.h"
-#include "ledger/common/ImeHint.h"
-#include "ledger/common/LedgerSchema.h"
-#include "ledger/common/ModuleGlobal.h"
-#include "ledger/common/ShownFailure.h"
-#include "ledger/master/CloseUnsaved.h"
-#include "ledger/master/HandOffArrays.h"
-#include "platform/db/DbError.h"
+#include "ledger/master/ControlTable.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/WidgetHandle.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,33 +22,78 @@ namespace nv {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 1500;
-const char* const kNeedAmount = "登録時繰越金額を入力してください。";
-
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
 
-constexpr const char* kCloseWithoutSaving = "保存せずに閉じますか？";
+using K = FormControl::Kind;
+enum Area { kForm, kSearch, kButtons, kFoot, kAreaCount };
 
-void Warn(const QString& text, QWidget* parent)
-{
-    ui::Message m;
-    m.text = text;
-    m.icon = ui::Icon::Warning;
-    m.parent = parent;
-    ui::CurrentPrompt().Ask(m);
-}
+// The form in the order of its tab stops. Captions and names that differ
+// give the supplier's first, then the customer's.
+const FormControl kControls[] = {
+    // The party's fields in the form's rows: captions, fields, their stars.
+    {K::Caption, "lblLabels", 0, {"氏名", "氏名　"}, kForm, 0, 0},
+    {K::Field, "txtFields", 0, {}, kForm, 0, 1, kName, 6132, 4},
+    {K::Star, "Label3", 0, {}, kForm, 0, 5, -1, 0, 1, Qt::AlignLeft},
+    {K::Caption, "lblLabels", 1, {"ふりがな", "ふりがな　 "}, kForm, 1, 0},
+    {K::Field, "txtFields", 1, {}, kForm, 1, 1, kKana, 2652},
+    {K::Star, "Label3", 2, {}, kForm, 1, 2, -1, 0, 1, Qt::AlignLeft},
+    {K::Caption, "lblLabels", 8,
+     {"検索キー（ふりがなの１文字目半角ｶﾀｶﾅ） ", "検索キー（ふりがなの１文字目半角ｶﾀｶﾅ）* "}, kForm, 1, 3, -1, 0, 2},
+    {K::Field, "txtFields", 8, {}, kForm, 1, 5, kSearchKey, 372},
+    {K::Star, "Label3", 3, {}, kForm, 1, 5},
+    {K::Spring, {}, -1, {}, kForm, 1, 5},
+    {K::Caption, "lblLabels", 7, "〒", kForm, 2, 0},
+    {K::Field, "txtFields", 2, {}, kForm, 2, 1, kPostCode, 972, 4},
+    {K::Caption, "lblLabels", 2, "住所", kForm, 2, 1},
+    {K::Field, "txtFields", 7, {}, kForm, 2, 1, kAddress, 5412, 1, {}, 1},
+    {K::Caption, "lblLabels", 3, "電話", kForm, 3, 0},
+    {K::Field, "txtFields", 3, {}, kForm, 3, 1, kPhone, 1695},
+    {K::Caption, "lblLabels", 6, {"Ｎｏ．", "Ｎｏ．*"}, kForm, 3, 3},
+    {K::Field, "txtFields", 6, {}, kForm, 3, 4, kPartyNo, 1695},
+    {K::Star, "Label3", 1, {}, kForm, 3, 5},
+    {K::Text, "Label4", 1, "（数字）", kForm, 3, 5},
+    {K::Spring, {}, -1, {}, kForm, 3, 5},
+    {K::Caption, "lblLabels", 4, "ＦＡＸ", kForm, 4, 0},
+    {K::Field, "txtFields", 4, {}, kForm, 4, 1, kFax, 1695},
+    {K::Caption, "lblLabels", 11, "登録時繰越金額", kForm, 4, 3, -1, 0, 1, {}, 0, {"品名が前期残高で元帳に挿入", nullptr}},
+    {K::Field, "txtFields", 9, {}, kForm, 4, 4, kCarryForward, 1695},
+    {K::Star, "Label3", 4, {}, kForm, 4, 5, -1, 0, 1, Qt::AlignLeft},
+    {K::Caption, "lblLabels", 10, "支払定日", kForm, 5, 0},
+    {K::Field, "txtFields", 11, {}, kForm, 5, 1, kPaymentDay, 1680},
+    {K::Caption, "lblLabels", 9, "請求期日", kForm, 5, 3},
+    {K::Field, "txtFields", 10, {}, kForm, 5, 4, kBillingDay, 1695},
+    {K::Caption, "lblLabels", 5, "〆切期日", kForm, 6, 0},
+    // A party closes on the company's day, which only 自社登録 sets.
+    {K::TextCombo, "Cmb〆日", -1, {}, kForm, 6, 1, kClosingDay, 1692, 1, {}, 0, "〆切期日は自社登録で入力してください。"},
+    {K::Text, "Label2", 0, "〆切期日は自社登録で入力してください。", kForm, 6, 2, -1, 0, 4},
+    // The search: captions above their controls, the legend, the button.
+    {K::Text, {}, -1, "検索対象", kSearch, 0, 0},
+    {K::Combo, "CmbKensaku", -1, {}, kSearch, 1, 0, -1, 1092},
+    {K::Text, {}, -1, "検索式", kSearch, 0, 1},
+    {K::Combo, "CmbShiki", -1, {}, kSearch, 1, 1, -1, 852, 1, {}, 0, "Like：検索値が部分的に含まれていれば検索"},
+    {K::Text, {}, -1, "検索値 ", kSearch, 0, 2},
+    {K::Field, "txOya", -1, {}, kSearch, 1, 2, -1, 975},
+    {K::Text, {}, -1, "検索結果のソート", kSearch, 0, 3},
+    {K::Combo, "CmbSort", -1, {}, kSearch, 1, 3, -1, 1092},
+    {K::Star, "Label3", 5, {}, kSearch, 0, 5},
+    {K::Text, "Label2", 1, "は登録時に入力が必要です。", kSearch, 0, 5},
+    {K::Button, "CmdKensaku", -1, "検索開始(&S)", kSearch, 0, 6, -1, 1212, 1, Qt::AlignBottom, 0, {}, 375, 2},
+    // The buttons, and below them the record panel and the note.
+    {K::Button, "cmdAdd", -1, "追加(&A)", kButtons, 0, 0, -1, 972, 1, {}, 0, {}, 375},
+    {K::Button, {"cmdTouroku", "cmdUpdate"}, -1, "登録(&R)", kButtons, 0, 1, -1, 972, 1, {}, 0, {}, 375},
+    {K::Button, "cmdDelete", -1, "削除(&D)", kButtons, 0, 2, -1, 972, 1, {}, 0, {}, 375},
+    {K::Button, "cmdData", -1, "データ入力(&I)", kButtons, 0, 3, -1, 1572, 1, {}, 0, {}, 375},
+    {K::Spring, {}, -1, {}, kButtons, 0, 4},
+    {K::Button, "cmdClose", -1, "閉じる(&C)", kButtons, 0, 5, -1, 1092, 1, {}, 0, {}, 375},
+    {K::Panel, "Data2", -1, "Data2 ", kFoot, 0, 0, -1, 2412},
+    {K::Text, "Label4", 0, "注　登録は追加をクリックしてからです。", kFoot, 0, 1},
+    {K::Spring, {}, -1, {}, kFoot, 0, 2},
+};
 
 } // namespace
-
-int PartyColumnOfField(int fieldIndex)
-{
-    static const int kColumns[12] = {kName, kKana, kPostCode, kPhone, kFax, -1,
-                                     kPartyNo, kAddress, kSearchKey, kCarryForward, kBillingDay, kPaymentDay};
-    return fieldIndex >= 0 && fieldIndex < 12 ? kColumns[fieldIndex] : -1;
-}
 
 int NextFieldOnEnter(int fieldIndex)
 {
@@ -71,233 +106,55 @@ int NextFieldOnEnter(int fieldIndex)
 
 PartyRegisterDialog::PartyRegisterDialog(JournalSide side, std::string appFolder, CompanySettings settings,
                                          QWidget* parent)
-    : QDialog(parent), side_(side), words_(WordsOf(side)), appFolder_(std::move(appFolder)),
-      settings_(std::move(settings))
+    : QDialog(parent), parties_(side, std::move(appFolder), std::move(settings)), model_(parties_)
 {
-    std::vector<RowTableModel::Column> columns;
-    for (int c = 0; c < kPartyColumnCount; ++c) {
-        std::string name = PartyColumnName(words_, c);
-        // The closing day is the company's, set through 自社登録 alone.
-        columns.push_back({name, Q(name), Qt::AlignLeft | Qt::AlignVCenter, c != kClosingDay});
-    }
-    model_.SetColumns(std::move(columns));
-    model_.SetAlternateColor(QColor(0xC0, 0xFF, 0xFF));   // the form's &HFFFFC0, stored blue-green-red
-    model_.SetWriter([this](const RowTableModel::Row& row) {
-        // A party being added has no row yet; 登録 stores it, not a move of
-        // the grid's current line.
-        if (!row.id) return;
-        PartyTexts texts;
-        for (int c = 0; c < kPartyColumnCount; ++c) texts[size_t(c)] = RowTableModel::TextOf(row.values[size_t(c)]).toStdString();
-        try {
-            book_->Update(*row.id, ParsePartyTexts(words_, texts));
-        } catch (const std::exception& e) {
-            throw RowRefused(DescribeFailure(e));
-        }
-    });
+    parties_.Watch(this);
     BuildForm();
 }
 
-PartyRegisterDialog::~PartyRegisterDialog() = default;
+PartyRegisterDialog::~PartyRegisterDialog()
+{
+    parties_.Watch(nullptr);
+}
 
 void PartyRegisterDialog::BuildForm()
 {
-    const RegisterWords& rw = RegisterWordsOf(side_);
-    setObjectName(side_ == JournalSide::Sales ? "F1_売上先" : "F1_仕入先");
-    setWindowTitle(rw.FirstCaption);
+    const bool sales = parties_.Side() == JournalSide::Sales;
+    setObjectName(sales ? "F1_売上先" : "F1_仕入先");
+    setWindowTitle(RegisterWordsOf(parties_.Side()).FirstCaption);
     setModal(true);
     ui::KeepOpenOnEscape(this);
     setFont(QFont("ＭＳ ゴシック"));
-    auto px = [this](int twips) { return ui::DesignPixels(this, twips); };
 
-    // Made in the order of the form's tab stops.
-    auto make = [this](QWidget* w, const char* name) {
-        w->setObjectName(name);
-        w->setParent(this);
-        return w;
-    };
-    struct FieldWidth { int index, width; };
-    const FieldWidth kFields[] = {{0, 6132}, {1, 2652}, {8, 372},  {2, 972},  {7, 5412}, {3, 1695},
-                                  {6, 1695}, {4, 1695}, {9, 1695}, {11, 1680}, {10, 1695}};
-    for (const FieldWidth& f : kFields) {
-        auto* e = new QLineEdit;
-        make(e, ("txtFields_" + std::to_string(f.index)).c_str());
-        e->setMinimumWidth(px(f.width));
-        fields_[size_t(f.index)] = e;
-        int column = PartyColumnOfField(f.index);
-        connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) { FieldEdited(column, t); });
-        connect(e, &QLineEdit::returnPressed, this, [this, i = f.index] { Field(NextFieldOnEnter(i))->setFocus(); });
+    auto* form = new QGridLayout;
+    auto* search = new QGridLayout;
+    auto* buttons = new QHBoxLayout;
+    auto* foot = new QHBoxLayout;
+    QLayout* const areas[kAreaCount] = {form, search, buttons, foot};
+    const std::vector<QWidget*> made = BuildControls(this, kControls, areas, sales);
+    for (size_t i = 0; i < made.size(); ++i) {
+        const int column = kControls[i].field;
+        if (kControls[i].kind == K::Field && column >= 0)
+            connect(static_cast<QLineEdit*>(made[i]), &QLineEdit::textEdited, this,
+                    [this, column](const QString& t) { FieldEdited(column, t); });
     }
-    // Two full-width characters show in the one-character search key.
-    fields_[8]->setFixedWidth(std::max(px(372), fields_[8]->fontMetrics().horizontalAdvance("ｶﾀｶ") + 8));
-    fields_[0]->installEventFilter(this);
-    // A party closes on the company's day, which only 自社登録 sets: the box
-    // shows what the row holds, which is what the summaries use, and takes
-    // no choice. Editable so that any stored text shows as it stands.
-    closingDay_ = new QComboBox;
-    closingDay_->setEditable(true);
-    make(closingDay_, "Cmb〆日");
-    closingDay_->setMinimumWidth(px(1692));
-    for (const ClosingDayWord& w : kClosingDayWords)
-        if (w.Offered) closingDay_->addItem(w.Word);
-    closingDay_->setEnabled(false);
+    FindControls();
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(4, 1);
+    form->setColumnMinimumWidth(2, ui::DesignPixels(this, 300));
+    search->setColumnStretch(4, 1);
 
-    const bool sales = side_ == JournalSide::Sales;
-    const char* const kLabels[] = {
-        sales ? "氏名　" : "氏名", sales ? "ふりがな　 " : "ふりがな", "住所", "電話", "ＦＡＸ", "〆切期日",
-        sales ? "Ｎｏ．*" : "Ｎｏ．", "〒",
-        sales ? "検索キー（ふりがなの１文字目半角ｶﾀｶﾅ）* " : "検索キー（ふりがなの１文字目半角ｶﾀｶﾅ） ",
-        "請求期日", "支払定日", "登録時繰越金額"};
-    std::array<QLabel*, 12> labels{};
-    for (size_t i = 0; i < labels.size(); ++i) {
-        labels[i] = new QLabel(kLabels[i], this);
-        labels[i]->setObjectName(QString("lblLabels_%1").arg(i));
-        labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (!sales) labels[11]->setToolTip("品名が前期残高で元帳に挿入");
-    // Required fields: a red star beside each, and the legend.
-    auto star = [this](int index) {
-        auto* l = new QLabel("*", this);
-        l->setObjectName(QString("Label3_%1").arg(index));
-        l->setStyleSheet("color: red");
-        return l;
-    };
-    std::array<QLabel*, 6> stars{};
-    for (int i = 0; i < 6; ++i) stars[size_t(i)] = star(i);
-    auto* legend = new QLabel("は登録時に入力が必要です。", this);
-    legend->setObjectName("Label2_1");
-    auto* closingNote = new QLabel("〆切期日は自社登録で入力してください。", this);
-    closingNote->setObjectName("Label2_0");
-    closingDay_->setToolTip(closingNote->text());
-    auto* digits = new QLabel("（数字）", this);
-    digits->setObjectName("Label4_1");
-
-    searchField_ = new QComboBox;
-    make(searchField_, "CmbKensaku");
-    operator_ = new QComboBox;
-    make(operator_, "CmbShiki");
-    operator_->setToolTip("Like：検索値が部分的に含まれていれば検索");
-    for (const char* o : kSearchOperators) operator_->addItem(o);
-    searchValue_ = new QLineEdit;
-    make(searchValue_, "txOya");
-    searchValue_->installEventFilter(this);
-    sort_ = new QComboBox;
-    make(sort_, "CmbSort");
-    searchField_->setMinimumWidth(px(1092));
-    operator_->setMinimumWidth(px(852));
-    searchValue_->setMinimumWidth(px(975));
-    sort_->setMinimumWidth(px(1092));
-    const char* const kSearchLabels[] = {"検索対象", "検索式", "検索値 ", "検索結果のソート"};
-    connect(searchField_, &QComboBox::activated, this, [this] {
-        if (searchField_->currentText() != "親番") searchValue_->clear();
-    });
-
-    auto button = [&](const char* text, const char* name, int width) {
-        auto* b = new QPushButton(text);
-        make(b, name);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(std::max(px(width), b->sizeHint().width()));
-        b->setMinimumHeight(px(375));
-        return b;
-    };
-    searchButton_ = button("検索開始(&S)", "CmdKensaku", 1212);
-    addButton_ = button("追加(&A)", "cmdAdd", 972);
-    registerButton_ = button("登録(&R)", sales ? "cmdUpdate" : "cmdTouroku", 972);
-    deleteButton_ = button("削除(&D)", "cmdDelete", 972);
-    dataButton_ = button("データ入力(&I)", "cmdData", 1572);
-    closeButton_ = button("閉じる(&C)", "cmdClose", 1092);
-    auto* note = new QLabel("注　登録は追加をクリックしてからです。", this);
-    note->setObjectName("Label4_0");
-    connect(searchButton_, &QPushButton::clicked, this, &PartyRegisterDialog::OnSearch);
-    connect(addButton_, &QPushButton::clicked, this, &PartyRegisterDialog::OnAdd);
-    connect(registerButton_, &QPushButton::clicked, this, &PartyRegisterDialog::OnRegister);
-    connect(deleteButton_, &QPushButton::clicked, this, &PartyRegisterDialog::OnDelete);
-    connect(dataButton_, &QPushButton::clicked, this, &PartyRegisterDialog::OnData);
-    connect(closeButton_, &QPushButton::clicked, this, &PartyRegisterDialog::reject);
-
-    grid_ = new QTableView;
-    make(grid_, "DBGrid1");
-    grid_->setMinimumSize(px(8292), px(2052));
+    grid_ = new QTableView(this);
+    grid_->setObjectName("DBGrid1");
+    grid_->setMinimumSize(ui::DesignPixels(this, 8292), ui::DesignPixels(this, 2052));
     grid_->setModel(&model_);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(std::max(18, grid_->fontMetrics().height() + 6));
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur, const QModelIndex& prev) { CurrentRowChanged(cur.row(), prev.row()); });
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
-        static const int kModes[12] = {0, 3, 3, 9, 0, 9, 0, 0, 9, 9, 9, 0};
-        int c = cur.column();
-        if (c >= 0 && c < 12) ChangeIme(grid_, kModes[c] != 0, kModes[c]);
-    });
-    connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl) {
-        if (!filling_ && tl.row() == CurrentRow()) FillFields();
-    });
-
-    navigator_ = new QLabel("Data2 ", this);
-    navigator_->setObjectName("Data2");
-    navigator_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    navigator_->setMinimumHeight(navigator_->fontMetrics().height() + 2 * navigator_->frameWidth() + 2);
-    navigator_->setMinimumWidth(px(2412));
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName("stt1");
     statusBar_->setSizeGripEnabled(false);
     panel1_ = new QLabel(statusBar_);
     statusBar_->addWidget(panel1_, 1);
-
-    // The party's fields in the form's rows: captions, fields, their stars.
-    auto* form = new QGridLayout;
-    auto row = [](std::initializer_list<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets) h->addWidget(w);
-        return h;
-    };
-    form->addWidget(labels[0], 0, 0);
-    form->addWidget(fields_[0], 0, 1, 1, 4);
-    form->addWidget(stars[0], 0, 5, Qt::AlignLeft);
-    form->addWidget(labels[1], 1, 0);
-    form->addWidget(fields_[1], 1, 1);
-    form->addWidget(stars[2], 1, 2, Qt::AlignLeft);
-    form->addWidget(labels[8], 1, 3, 1, 2);
-    auto* keyRow = row({fields_[8], stars[3]});
-    keyRow->addStretch(1);
-    form->addLayout(keyRow, 1, 5);
-    form->addWidget(labels[7], 2, 0);
-    auto* postRow = row({fields_[2], labels[2], fields_[7]});
-    postRow->setStretch(2, 1);
-    form->addLayout(postRow, 2, 1, 1, 4);
-    const struct { QLabel* left; int leftField; QLabel* right; int rightField; } kPairs[] = {
-        {labels[3], 3, labels[6], 6}, {labels[4], 4, labels[11], 9}, {labels[10], 11, labels[9], 10}};
-    for (int r = 0; r < 3; ++r) {
-        form->addWidget(kPairs[r].left, 3 + r, 0);
-        form->addWidget(fields_[size_t(kPairs[r].leftField)], 3 + r, 1);
-        form->addWidget(kPairs[r].right, 3 + r, 3);
-        form->addWidget(fields_[size_t(kPairs[r].rightField)], 3 + r, 4);
-    }
-    auto* numberRow = row({stars[1], digits});
-    numberRow->addStretch(1);
-    form->addLayout(numberRow, 3, 5);
-    form->addWidget(stars[4], 4, 5, Qt::AlignLeft);
-    form->addWidget(labels[5], 6, 0);
-    form->addWidget(closingDay_, 6, 1);
-    form->addWidget(closingNote, 6, 2, 1, 4);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(4, 1);
-    form->setColumnMinimumWidth(2, px(300));
-
-    // The search: captions above their controls, the legend, the button.
-    auto* search = new QGridLayout;
-    QWidget* const kSearch[] = {searchField_, operator_, searchValue_, sort_};
-    for (int c = 0; c < 4; ++c) {
-        search->addWidget(new QLabel(kSearchLabels[c], this), 0, c);
-        search->addWidget(kSearch[c], 1, c);
-    }
-    search->setColumnStretch(4, 1);
-    search->addLayout(row({stars[5], legend}), 0, 5);
-    search->addWidget(searchButton_, 0, 6, 2, 1, Qt::AlignBottom);
-
-    auto* buttons = row({addButton_, registerButton_, deleteButton_, dataButton_});
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton_);
-    auto* foot = row({navigator_, note});
-    foot->addStretch(1);
 
     auto* top = new QVBoxLayout(this);
     const QMargins margins = top->contentsMargins();
@@ -311,16 +168,72 @@ void PartyRegisterDialog::BuildForm()
     body->addLayout(foot);
     top->addLayout(body, 1);
     top->addWidget(statusBar_);
+    ConnectControls();
     // The drawn size, or more when the font needs it.
-    resize(QSize(px(8745), px(6675)).expandedTo(sizeHint()));
+    resize(QSize(ui::DesignPixels(this, 8745), ui::DesignPixels(this, 6675)).expandedTo(sizeHint()));
+}
+
+void PartyRegisterDialog::FindControls()
+{
+    for (int i = 0; i < int(fields_.size()); ++i) fields_[size_t(i)] = findChild<QLineEdit*>(QString("txtFields_%1").arg(i));
+    closingDay_ = findChild<QComboBox*>("Cmb〆日");
+    searchField_ = findChild<QComboBox*>("CmbKensaku");
+    operator_ = findChild<QComboBox*>("CmbShiki");
+    searchValue_ = findChild<QLineEdit*>("txOya");
+    sort_ = findChild<QComboBox*>("CmbSort");
+    searchButton_ = findChild<QPushButton*>("CmdKensaku");
+    addButton_ = findChild<QPushButton*>("cmdAdd");
+    registerButton_ = findChild<QPushButton*>(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
+    deleteButton_ = findChild<QPushButton*>("cmdDelete");
+    dataButton_ = findChild<QPushButton*>("cmdData");
+    closeButton_ = findChild<QPushButton*>("cmdClose");
+    navigator_ = findChild<QLabel*>("Data2");
+
+    // Two full-width characters show in the one-character search key.
+    fields_[8]->setFixedWidth(std::max(ui::DesignPixels(this, 372), fields_[8]->fontMetrics().horizontalAdvance("ｶﾀｶ") + 8));
+    // The box shows what the row holds (any text as it stands), which is
+    // what the summaries use, and takes no choice.
+    for (const ClosingDayWord& w : kClosingDayWords)
+        if (w.Offered) closingDay_->addItem(w.Word);
+    closingDay_->setEnabled(false);
+    for (const char* o : kSearchOperators) operator_->addItem(o);
+}
+
+void PartyRegisterDialog::ConnectControls()
+{
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (QLineEdit* e = fields_[size_t(i)])
+            connect(e, &QLineEdit::returnPressed, this, [this, i] { Field(NextFieldOnEnter(i))->setFocus(); });
+    fields_[0]->installEventFilter(this);
+    searchValue_->installEventFilter(this);
+    connect(searchField_, &QComboBox::activated, this, [this] {
+        if (searchField_->currentText() != "親番") searchValue_->clear();
+    });
+    const std::pair<QPushButton*, void (PartyRegisterDialog::*)()> kClicks[] = {
+        {searchButton_, &PartyRegisterDialog::OnSearch}, {addButton_, &PartyRegisterDialog::OnAdd},
+        {registerButton_, &PartyRegisterDialog::OnRegister}, {deleteButton_, &PartyRegisterDialog::OnDelete},
+        {dataButton_, &PartyRegisterDialog::OnData}};
+    for (const auto& [button, onClick] : kClicks) connect(button, &QPushButton::clicked, this, onClick);
+    connect(closeButton_, &QPushButton::clicked, this, &PartyRegisterDialog::reject);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex& prev) { CurrentRowChanged(cur.row(), prev.row()); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
+        static const int kModes[12] = {0, 3, 3, 9, 0, 9, 0, 0, 9, 9, 9, 0};
+        int c = cur.column();
+        if (c >= 0 && c < 12) ChangeIme(grid_, kModes[c] != 0, kModes[c]);
+    });
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl) {
+        if (!filling_ && tl.row() == CurrentRow()) FillFields();
+    });
 }
 
 void PartyRegisterDialog::sRegisterGridColumns()
 {
     struct Col { int column; const char* caption; int twips; };
+    const SideWords& words = parties_.Words();
     const Col kCols[] = {{1, "検索キー", 450}, {2, "ふりがな", 1000}, {4, "郵便番号", 850}, {5, "住所", 3000},
                          {6, "電話", 1500},    {7, "ファックス", 1500}, {8, "〆切日", 1500}, {9, "請求期日", 1500},
-                         {10, "支払定日", 1500}, {0, words_.PartyNo, 500}, {3, words_.PartyName, 1500}};
+                         {10, "支払定日", 1500}, {0, words.PartyNo, 500}, {3, words.PartyName, 1500}};
     for (const Col& c : kCols) {
         model_.SetCaption(c.column, c.caption);
         model_.SetAlignment(c.column, Qt::AlignCenter);
@@ -342,102 +255,41 @@ void PartyRegisterDialog::FitColumnsToValues()
     }
 }
 
-// Fills the search and sort combos from the party table, once: a table
-// without columns means there is no usable database.
-void PartyRegisterDialog::sGetCmbSort()
+void PartyRegisterDialog::RowsChanging(Change change, int row)
 {
-    std::vector<SearchField> fields = book_->SearchFields();
-    if (fields.empty()) throw DbError(0, std::string(words_.PartyTable) + " がありません");
-    for (const SearchField& f : fields) {
-        sort_->addItem(Q(f.name));
-        searchField_->addItem(Q(f.name), f.typeClass);
-    }
+    model_.RowsChanging(change, row);
 }
 
-bool PartyRegisterDialog::Open()
+void PartyRegisterDialog::RowsChanged(Change change, int row)
 {
-    try {
-        db_ = OpenLedgerDatabase(DbPathFor(appFolder_, settings_.DatabaseName));
-        db_.SetBusyTimeout(kBusyTimeoutMs);
-        book_ = std::make_unique<PartyBook>(db_, words_);
-        Setup();
-    } catch (const std::exception& e) {
-        const std::string why = DescribeFailure(e); // logged
-        Warn(BooksBusy(e) ? Q(why) : kNoDatabaseMessage, this);
-        return false;
-    }
-    if (db_.IsReadOnly()) WarnAndMakeReadOnly();
-    return true;
+    model_.RowsChanged(change, row);
+    if (change == Change::Reload) FitColumnsToValues();
 }
 
-void PartyRegisterDialog::WarnAndMakeReadOnly()
+void PartyRegisterDialog::CellChanged(int row, int column)
 {
-    // Said once, when the screen opens: the parties can be looked at, not
-    // changed.
-    Warn(Q(db_.ReadOnlyNotice()), this);
-    for (QLineEdit* f : fields_)
-        if (f) f->setReadOnly(true);
-    closingDay_->setEnabled(false);
-    for (QPushButton* b : {addButton_, registerButton_, deleteButton_}) b->setEnabled(false);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model_.CellChanged(row, column);
 }
 
-void PartyRegisterDialog::Setup()
+void PartyRegisterDialog::StatusChanged(const std::string& text)
 {
-    std::optional<int64_t> keep;
-    if (int r = CurrentRow(); r >= 0) keep = model_.RowAt(r).id;
-    if (!combosFilled_) {
-        sGetCmbSort();
-        operator_->setCurrentText("Like");
-        searchField_->setCurrentText("検索キー");
-        searchField_->setCurrentIndex(1);
-        sort_->setCurrentText(words_.PartyNo);
-        setWindowTitle(RegisterWordsOf(side_).Caption);
-        sRegisterGridColumns();
-        source_ = book_->AllRows();
-        combosFilled_ = true;
-    }
-    try {
-        Reload(keep);
-    } catch (const std::exception& e) {
-        SetPanelText(1, DescribeFailure(e));
-        return;
-    }
-    // The current party's closing day follows the company settings.
-    int r = CurrentRow();
-    if (r < 0 || !model_.RowAt(r).id) return;
-    const std::string& day = CompanyClosingDayText(settings_, side_);
-    try {
-        if (book_->SetClosingDay(*model_.RowAt(r).id, day)) {
-            filling_ = true;
-            model_.SetValue(r, kClosingDay, RowTableModel::ValueOf(Q(day)));
-            model_.ClearChanged(r);
-            filling_ = false;
-            FillFields();
-        }
-    } catch (const std::exception& e) {
-        filling_ = false;
-        SetPanelText(1, DescribeFailure(e));
-    }
+    panel1_->setText(Q(text));
 }
 
-void PartyRegisterDialog::Reload(std::optional<int64_t> keepId)
+StepOutcome PartyRegisterDialog::Quietly(const std::function<StepOutcome()>& step)
 {
-    Recordset rs = db_.OpenRecordset(source_);
-    moving_ = true;
-    model_.Load(rs);
-    moving_ = false;
-    addPending_ = false;
-    FitColumnsToValues();
-    int row = keepId ? model_.RowOfId(*keepId) : -1;
-    SelectRow(row < 0 ? 0 : row);
+    moving_ = filling_ = true;
+    StepOutcome outcome = step();
+    moving_ = filling_ = false;
+    return outcome;
 }
 
-void PartyRegisterDialog::SelectRow(int row)
+void PartyRegisterDialog::ShowCurrent(int column)
 {
     moving_ = true;
-    if (row >= 0 && row < model_.rowCount()) {
-        int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+    const int row = parties_.Current();
+    if (row >= 0) {
+        if (column < 0) column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
         grid_->setCurrentIndex(model_.index(row, column));
     } else {
         grid_->setCurrentIndex({});
@@ -454,181 +306,53 @@ int PartyRegisterDialog::CurrentRow() const
 void PartyRegisterDialog::FillFields()
 {
     filling_ = true;
-    int r = CurrentRow();
-    for (int i = 0; i < 12; ++i) {
-        int c = PartyColumnOfField(i);
-        if (c >= 0) fields_[size_t(i)]->setText(r >= 0 ? RowTableModel::TextOf(model_.Value(r, c)) : QString());
-    }
-    closingDay_->setCurrentText(r >= 0 ? RowTableModel::TextOf(model_.Value(r, kClosingDay)) : QString());
-    navigator_->setText(QString("ﾚｺｰﾄﾞ: %1").arg(r + 1));
+    for (size_t i = 0; i < std::size(kControls); ++i)
+        if (kControls[i].kind == K::Field && kControls[i].field >= 0)
+            FieldShowing(kControls[i].field)->setText(Q(parties_.FieldText(kControls[i].field)));
+    closingDay_->setCurrentText(Q(parties_.FieldText(kClosingDay)));
+    navigator_->setText(QString("ﾚｺｰﾄﾞ: %1").arg(parties_.Current() + 1));
     filling_ = false;
+}
+
+QLineEdit* PartyRegisterDialog::FieldShowing(int column) const
+{
+    for (const FormControl& c : kControls)
+        if (c.kind == K::Field && c.field == column) return Field(c.index);
+    return nullptr;
 }
 
 void PartyRegisterDialog::FieldEdited(int column, const QString& text)
 {
-    int r = CurrentRow();
-    if (filling_ || r < 0) return;
+    if (filling_) return;
     filling_ = true;
-    model_.SetValue(r, column, RowTableModel::ValueOf(text));
+    parties_.EditField(column, text.toStdString());
     filling_ = false;
 }
 
-PartyTexts PartyRegisterDialog::RowTexts(int row) const
+void PartyRegisterDialog::Warn(const std::string& text)
 {
-    PartyTexts texts;
-    for (int c = 0; c < kPartyColumnCount; ++c) texts[size_t(c)] = RowTableModel::TextOf(model_.Value(row, c)).toStdString();
-    return texts;
+    ui::Message m;
+    m.text = Q(text);
+    m.icon = ui::Icon::Warning;
+    m.parent = this;
+    ui::CurrentPrompt().Ask(m);
 }
 
-bool PartyRegisterDialog::SaveRow(int row, QString* error)
+void PartyRegisterDialog::ReportFailure(const StepOutcome& outcome)
 {
-    if (row < 0 || row >= model_.rowCount() || !model_.RowAt(row).id || !model_.RowAt(row).changed) return true;
-    if (!model_.SubmitRow(row)) {
-        if (error) *error = model_.LastError();
-        else Warn(model_.LastError(), this);
-        return false;
-    }
-    // Show the stored form of what was typed (full-width digits as numbers).
-    PartyValues stored = ParsePartyTexts(words_, RowTexts(row));
-    filling_ = true;
-    for (int c = 0; c < kPartyColumnCount; ++c) model_.SetValue(row, c, stored[size_t(c)]);
-    model_.ClearChanged(row);
-    filling_ = false;
-    return true;
+    ui::MessageBox(Q(outcome.said), ui::MbOk | ui::MbIconExclamation);
 }
 
-int PartyRegisterDialog::NewRow() const
+bool PartyRegisterDialog::SaveRow(int row)
 {
-    for (int r = 0; r < model_.rowCount(); ++r)
-        if (!model_.RowAt(r).id) return r;
-    return -1;
+    const StepOutcome saved = Quietly([&] { return parties_.SaveRow(row); });
+    if (!saved) Warn(saved.said);
+    return bool(saved);
 }
 
-bool PartyRegisterDialog::ResolvePendingNew()
+ui::Answer PartyRegisterDialog::AskRegisterPending()
 {
-    int r = NewRow();
-    if (r < 0) return true;
-    const QString who = RegisterWordsOf(side_).Who;
-    ui::Answer a = ui::Ask("追加した" + who + "はまだ登録されていません。登録しますか？", ui::Buttons::YesNoCancel,
-                           ui::Answer::Yes, this);
-    if (a == ui::Answer::Yes) return RegisterNew();
-    if (a == ui::Answer::No) {
-        DiscardNew();
-        return true;
-    }
-    SelectRow(r);
-    return false;
-}
-
-bool PartyRegisterDialog::RegisterNew()
-{
-    int r = NewRow();
-    if (r < 0) return true;
-    PartyTexts texts = RowTexts(r);
-    if (texts[kCarryForward].empty()) {
-        SelectRow(r);
-        Warn(kNeedAmount, this);
-        Field(9)->setFocus();
-        return false;
-    }
-    int64_t id = 0;
-    try {
-        id = book_->Register(ParsePartyTexts(words_, texts), settings_, *this);
-    } catch (const std::exception& e) {
-        SelectRow(r);
-        Warn(Q(DescribeFailure(e)), this);
-        return false;
-    }
-    try {
-        Reload(id);
-        // The reload's search text would say nothing of the new party.
-        SetPanelText(1, std::string(RegisterWordsOf(side_).Who) + "を登録しました");
-    } catch (const std::exception& e) {
-        SetPanelText(1, DescribeFailure(e));
-    }
-    grid_->setFocus();
-    return true;
-}
-
-void PartyRegisterDialog::DiscardNew()
-{
-    int r = NewRow();
-    if (r < 0) return;
-    moving_ = true;
-    model_.RemoveRowAt(r);
-    moving_ = false;
-    addPending_ = false;
-    FillFields();
-}
-
-void PartyRegisterDialog::CurrentRowChanged(int current, int previous)
-{
-    if (moving_ || previous < 0 || previous >= model_.rowCount() || previous == current) {
-        if (!moving_) FillFields();
-        return;
-    }
-    bool stay = false;
-    if (!model_.RowAt(previous).id) {
-        moving_ = true;
-        const QString who = RegisterWordsOf(side_).Who;
-        ui::Answer a = ui::Ask("追加した" + who + "はまだ登録されていません。登録しますか？",
-                               ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
-        moving_ = false;
-        if (a == ui::Answer::Yes) {
-            RegisterNew();
-            return;
-        }
-        if (a == ui::Answer::No) {
-            DiscardNew();
-            SelectRow(current < previous ? current : current - 1);
-            return;
-        }
-        stay = true;
-    } else if (!SaveRow(previous)) {
-        stay = true;
-    }
-    if (stay) SelectRow(previous);
-    else FillFields();
-}
-
-void PartyRegisterDialog::ChangeIme(QWidget* w, bool open, int mode)
-{
-    if (const std::string why = HintImeMode(ui::WidgetHandle(w), Variant(open), mode); !why.empty())
-        LogLine("PartyRegister", "NvZzIME.ChangeIMEModeEX: " + why);
-}
-
-void PartyRegisterDialog::SearchValueFocused()
-{
-    const std::string f = searchField_->currentText().toStdString();
-    auto any = [&f](std::initializer_list<std::string> names) {
-        for (const std::string& n : names)
-            if (n == f) return true;
-        return false;
-    };
-    if (any({"支払定日", "請求期日", "〆切期日", "住所", words_.PartyName})) ChangeIme(grid_, true, 9);
-    else if (any({"繰越金額", "ファックス", "電話", "郵便番号", words_.PartyNo})) ChangeIme(grid_, false, 0);
-    else if (any({"検索キー", "ふりがな"})) ChangeIme(grid_, true, 3);
-}
-
-bool PartyRegisterDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == searchValue_ && event->type() == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            searchButton_->setFocus();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == searchValue_) SearchValueFocused();
-        else if (watched == fields_[0]) ChangeIme(fields_[0], true, 4);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void PartyRegisterDialog::SetPanelText(int panel, const std::string& text)
-{
-    if (panel == 1) panel1_->setText(Q(text));
+    return ui::Ask(Q(parties_.PendingNewQuestion()), ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
 }
 
 QString PartyRegisterDialog::StatusText() const
@@ -639,22 +363,6 @@ QString PartyRegisterDialog::StatusText() const
 QString PartyRegisterDialog::NavigatorText() const
 {
     return navigator_->text();
-}
-
-void PartyRegisterDialog::reject()
-{
-    if (!ResolvePendingNew()) return;
-    for (int r = 0; r < model_.rowCount(); ++r) {
-        QString error;
-        if (SaveRow(r, &error)) continue;
-        // As the journal: the window and its edits stay unless the user says so.
-        if (!MayCloseWithoutSaving(error + "\n" + kCloseWithoutSaving, error, this)) {
-            SelectRow(r);
-            return;
-        }
-        break;
-    }
-    QDialog::reject();
 }
 
 } // namespace nv

@@ -1,20 +1,18 @@
 #pragma once
-// The supplier or customer register: a modal screen over the party table of
-// its side. People search and sort parties, edit the current one in the
-// fields or the grid, add one (written only by 登録, with its opening line),
-// delete one with its journal, and open its journal by ProgID.
+// The supplier or customer register's window: the form laid out from its
+// table of controls over a PartyRegister, which holds the rows and does the
+// work. The window forwards what is typed and clicked, asks the person the
+// register's questions and shows what each step came to.
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/JournalSide.h"
-#include "ledger/common/StatusText.h"
-#include "ledger/master/PartyBook.h"
-#include "platform/db/Database.h"
-#include "platform/rows/RowTableModel.h"
+#include "ledger/master/PartyGridModel.h"
+#include "ledger/master/PartyRegister.h"
+#include "platform/ui/Prompt.h"
 
 #include <QDialog>
 
 #include <array>
-#include <memory>
-#include <optional>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -26,10 +24,7 @@ class QTableView;
 
 namespace nv {
 
-inline constexpr const char* kNoDatabaseMessage =
-    "補助簿DBが作成されていません。HELPの補助簿のインストールを参照して補助簿DBを作成してください。";
-
-class PartyRegisterDialog : public QDialog, private StatusBarPanels {
+class PartyRegisterDialog : public QDialog, private PartyRowsWatcher {
     Q_OBJECT
 public:
     // appFolder ends with "/"; the database is the settings' name in it.
@@ -58,36 +53,46 @@ public:
     QPushButton* DataButton() const { return dataButton_; }
     QPushButton* CloseButton() const { return closeButton_; }
     QTableView* Grid() const { return grid_; }
-    RowTableModel& Model() { return model_; }
+    PartyGridModel& Model() { return model_; }
     QString StatusText() const;
     QString NavigatorText() const;
-    bool AddPending() const { return addPending_; }
+    bool AddPending() const { return parties_.AddPending(); }
     int CurrentRow() const;
 
     void reject() override;
 
 private:
-    void SetPanelText(int panel, const std::string& text) override;
+    // What the register tells of its rows.
+    void RowsChanging(Change change, int row) override;
+    void RowsChanged(Change change, int row) override;
+    void CellChanged(int row, int column) override;
+    void StatusChanged(const std::string& text) override;
+
     void BuildForm();
+    void FindControls();
+    void ConnectControls();
     void WarnAndMakeReadOnly();
     void sGetCmbSort();
     void sRegisterGridColumns();
     void FitColumnsToValues();
-    void Reload(std::optional<int64_t> keepId);
-    void SelectRow(int row);
+    // Runs a step of the register while the grid follows it quietly.
+    StepOutcome Quietly(const std::function<StepOutcome()>& step);
+    // Puts the grid's cursor where the register's is (on column, or the
+    // grid's own) and fills the fields.
+    void ShowCurrent(int column = -1);
     void FillFields();
+    QLineEdit* FieldShowing(int column) const;
     void FieldEdited(int column, const QString& text);
-    PartyTexts RowTexts(int row) const;
-    // Writes a changed row; a failure is shown, or handed back in error.
-    bool SaveRow(int row, QString* error = nullptr);
+    void Warn(const std::string& text);
+    void ReportFailure(const StepOutcome& outcome);
+    bool SaveRow(int row);
+    ui::Answer AskRegisterPending();
     bool ResolvePendingNew();
     bool RegisterNew();
-    void DiscardNew();
-    int NewRow() const;
+    void LeaveNewRow(int current, int previous);
     void CurrentRowChanged(int current, int previous);
     void ChangeIme(QWidget* w, bool open, int mode);
     void SearchValueFocused();
-    void ReportFailure(const std::exception& e);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnSearch();
@@ -96,17 +101,9 @@ private:
     void OnDelete();
     void OnData();
 
-    JournalSide side_;
-    const SideWords& words_;
-    std::string appFolder_;
-    CompanySettings settings_;
-    Database db_;
-    std::unique_ptr<PartyBook> book_;
-    RowTableModel model_;
-    RecordSource source_;
-    bool combosFilled_ = false;
+    PartyRegister parties_;
+    PartyGridModel model_;
     std::array<int, kPartyColumnCount> drawnWidths_{};   // pixels; 0 for a column left as it is
-    bool addPending_ = false;
     bool filling_ = false;
     bool moving_ = false;
 
@@ -128,8 +125,6 @@ private:
     QLabel* panel1_ = nullptr;
 };
 
-// txtFields index -> party column (-1 for the index the form lacks).
-int PartyColumnOfField(int fieldIndex);
 // The Enter order of the fields: the field after fieldIndex.
 int NextFieldOnEnter(int fieldIndex);
 

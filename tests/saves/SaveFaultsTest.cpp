@@ -14,7 +14,8 @@
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/journal/JournalTestDb.h"
 #include "ledger/master/CompanyForm.h"
-#include "ledger/master/ItemNameForm.h"
+#include "ledger/master/ItemNames.h"
+#include "ledger/master/PartyRegister.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
@@ -164,16 +165,66 @@ Outcome CarryToNewStart(const fs::path& home)
     return {g.Settings.StartYear == 2005 && g.Settings.StartMonth == 4, out.said, ""};
 }
 
+// What a step of a screen without its window gave.
+Outcome Of(const StepOutcome& step)
+{
+    return {bool(step), step.said, step.cause};
+}
+
 // A name typed on the line being appended, and Enter.
 Outcome EnterItemName(const fs::path& home)
 {
-    return Shown([&] {
-        Database db = OpenLedgerDatabase(Books(home));
-        ItemNameForm form(db);
-        form.Load();
-        form.Grid()->item(form.Grid()->rowCount() - 1, 0)->setText("鉄板");
-        form.Advance();
-    });
+    Database db = OpenLedgerDatabase(Books(home));
+    ItemNames names(db);
+    if (const StepOutcome loaded = names.Load(); !loaded) return Of(loaded);
+    const int appended = names.LineCount() - 1;
+    names.Edit(appended, "鉄板");
+    return Of(names.Store(appended));
+}
+
+// A register opened on 自社登録's books with their settings, as the menu
+// opens it.
+std::optional<Outcome> OpenRegister(PartyRegister& parties)
+{
+    if (const StepOutcome opened = parties.Open(); !opened) return Of(opened);
+    parties.Setup();
+    return std::nullopt;
+}
+
+CompanySettings BooksSettings(const fs::path& home)
+{
+    CompanySettings s = ReadCompanyFile((home / "company.w1").string()).Settings;
+    s.DatabaseName = FixedText("補助簿DB.MDB", kDatabaseNameWidth);
+    return s;
+}
+
+// 追加, a name and an amount typed, and 登録: the party with its opening
+// line, or neither.
+Outcome RegisterSupplier(const fs::path& home)
+{
+    PartyRegister parties(JournalSide::Purchases, home.string() + "/", BooksSettings(home));
+    if (auto failed = OpenRegister(parties)) return *failed;
+    if (const StepOutcome added = parties.Add(); !added) return Of(added);
+    parties.EditField(kName, "丸山商店");
+    parties.EditField(kCarryForward, "12500");
+    return Of(parties.Register());
+}
+
+// A customer's address typed, and 閉じる, which writes it.
+Outcome EditCustomer(const fs::path& home)
+{
+    PartyRegister parties(JournalSide::Sales, home.string() + "/", BooksSettings(home));
+    if (auto failed = OpenRegister(parties)) return *failed;
+    parties.EditField(kAddress, "大阪市北区");
+    return Of(parties.SaveAll());
+}
+
+// 削除 of a customer, answered OK: the customer with every line, or nothing.
+Outcome DeleteCustomer(const fs::path& home)
+{
+    PartyRegister parties(JournalSide::Sales, home.string() + "/", BooksSettings(home));
+    if (auto failed = OpenRegister(parties)) return *failed;
+    return Of(parties.Delete(parties.Current()));
 }
 
 const SavePath kPaths[] = {
@@ -226,6 +277,9 @@ const SavePath kPaths[] = {
          return Outcome{out.printed, out.error.toStdString(), ""};
      }},
     {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows},
+    {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows},
+    {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows},
+    {"売上先の削除", nullptr, CompanyBooks, DeleteCustomer, LedgerRows},
     {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows},
 };
 

@@ -487,12 +487,6 @@ TEST_F(CompanyFormTest, ItemNames)
             TypeName(f, "鉄板", Qt::Key_Tab);   // Tab as Enter
             EXPECT_EQ(g->rowCount(), 5);
             EXPECT_EQ(g->currentRow(), 4);
-            TypeName(f, QString(51, QChar(0x3042)));
-            EXPECT_TRUE(script->Messages().last().contains("50"));
-            g->item(4, 0)->setText("");
-            TypeName(f, QString::fromUtf8("\xF0\x9F\x98\x80"));
-            EXPECT_EQ(script->Messages().size(), 2);
-            g->item(4, 0)->setText("");
             g->setCurrentCell(3, 0);   // the last appended line
             Click(f->DeleteButton());
             EXPECT_EQ(g->currentRow(), 2);

@@ -1,6 +1,7 @@
-// The register screen in-process: delete, register checks, all-or-nothing
-// writes, search, focus order, input-method hints, refused input, read-only
-// and locked databases, closing with an unregistered party.
+// The register screen in-process: delete, register checks as said, search,
+// focus order, input-method hints, a read-only database, closing with an
+// unregistered party or an edit that cannot be written. The rules behind
+// them are PartyRegister's, tested without a window.
 #include "RegisterFixture.h"
 
 #include "engine/core/EngineLog.h"
@@ -103,106 +104,6 @@ TEST_F(RegisterScreen, RegisterChecksTheAmountFirstThenTheAdd)
     Click(d->RegisterButton());
     EXPECT_EQ(script->Messages(), QStringList{"登録時繰越金額を入力してください。"});
     EXPECT_EQ(QApplication::focusWidget(), d->Field(9));
-    Type(d->Field(9), "1000");
-
-    // The proposal counts the whole table, not the search result.
-    d->SearchFieldCombo()->setCurrentText("仕入先No");
-    d->OperatorCombo()->setCurrentText("=");
-    Type(d->SearchValue(), "1");
-    Click(d->SearchButton());
-    EXPECT_EQ(d->StatusText(), "検索終了");
-    EXPECT_EQ(d->Model().rowCount(), 1);
-    Click(d->AddButton());
-    EXPECT_EQ(d->Field(6)->text(), "8");
-    EXPECT_TRUE(d->AddPending());
-    script->Then(Answer::No);
-    d->reject();
-    // Parties gone, their lines left (by an earlier version): the proposal
-    // passes over the numbers that have lines.
-    t.db.Execute("DELETE FROM 仕入れ先");
-    auto e = Open();
-    Click(e->AddButton());
-    EXPECT_EQ(e->Field(6)->text(), "8");
-    EXPECT_EQ(e->NavigatorText(), "ﾚｺｰﾄﾞ: 1");
-}
-
-TEST_F(RegisterScreen, AFailedWriteLeavesTheDatabaseUnchangedAndCanBeRepeated)
-{
-    auto d = Open();
-    t.db.ExecuteScript("CREATE TRIGGER no_line BEFORE INSERT ON 仕入れデータ BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    const std::string before = t.Snapshot();
-    Click(d->AddButton());
-    Type(d->Field(0), "丸山商店");
-    Type(d->Field(9), "12500");
-    Click(d->RegisterButton());
-    EXPECT_EQ(t.Snapshot(), before);
-    EXPECT_TRUE(LastMessage().contains("refused")) << LastMessage().toStdString();
-    EXPECT_TRUE(d->AddPending());
-    t.db.ExecuteScript("DROP TRIGGER no_line;");
-    Click(d->RegisterButton());
-    EXPECT_FALSE(d->AddPending());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM 仕入れデータ WHERE 仕入先No = 8"), 1);
-    EXPECT_EQ(d->StatusText(), "仕入先を登録しました");
-
-    t.db.ExecuteScript("CREATE TRIGGER no_delete BEFORE DELETE ON 仕入れ先 BEGIN SELECT RAISE(ABORT, 'kept'); END;");
-    const std::string before2 = t.Snapshot();
-    Select(*d, 2);
-    script->Then(Answer::Ok);
-    Click(d->DeleteButton());
-    EXPECT_EQ(t.Snapshot(), before2);
-    EXPECT_TRUE(LastMessage().contains("kept"));
-}
-
-TEST_F(RegisterScreen, HostileInputIsRefusedNamingTheField)
-{
-    struct Case {
-        int field;
-        QString text;
-        const char* named;
-    };
-    const Case cases[] = {
-        {0, QString(51, 'a'), "仕入先名"},
-        {0, QString::fromUcs4(U"\U00020BB7"), "仕入先名"},
-        {0, QString::fromUcs4(U"\U0001F600"), "仕入先名"},
-        {9, "abc", "繰越金額"},
-        {9, "1.5", "繰越金額"},
-        {9, "3000000000", "繰越金額"},
-        {6, "0", "仕入先No"},
-        {6, "-3", "仕入先No"},
-        {6, "2", "仕入先No"},
-    };
-    auto d = Open();
-    const std::string before = t.Snapshot();
-    Click(d->AddButton());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        Type(d->Field(0), "名前");
-        Type(d->Field(9), "100");
-        Type(d->Field(6), "8");
-        Type(d->Field(c.field), c.text);
-        script->Clear();
-        Click(d->RegisterButton());
-        EXPECT_TRUE(LastMessage().contains(c.named)) << LastMessage().toStdString();
-        EXPECT_EQ(t.Snapshot(), before);
-    }
-    // An existing row edited into a bad value: refused on leaving the row.
-    script->Then(Answer::No);
-    Select(*d, 0);
-    Type(d->Field(0), QString(51, 'b'));
-    script->Clear();
-    Select(*d, 1);
-    EXPECT_TRUE(LastMessage().contains("仕入先名"));
-    EXPECT_EQ(d->CurrentRow(), 0);
-    EXPECT_EQ(t.Snapshot(), before);
-    // Renumbering a party with journal lines is refused too.
-    Select(*d, 0);
-    Type(d->Field(0), "ABC商事");
-    Select(*d, 1);
-    Type(d->Field(6), "5");
-    script->Clear();
-    Select(*d, 0);
-    EXPECT_TRUE(LastMessage().contains("仕入張"));
-    EXPECT_EQ(t.Snapshot(), before);
 }
 
 TEST_F(RegisterScreen, SearchReportsItsRealOutcomeAndCombosFillOnce)
@@ -344,24 +245,6 @@ TEST_F(RegisterScreen, AReadOnlyDatabaseIsSaidOnceAndTakesNoEdit)
     d->reject();
     EXPECT_EQ(script->Messages().size(), 1) << script->Messages().join("|").toStdString();
     EXPECT_EQ(nvtest::ReadFileBytes(t.path), before);
-}
-
-TEST_F(RegisterScreen, LockedDatabaseGivesTheBusyMessage)
-{
-    auto d = Open();
-    Database other = Database::Open(t.path);
-    other.BeginTrans();
-    other.Execute("UPDATE 売上げ先 SET 住所 = 'x'");
-    Click(d->AddButton());
-    Type(d->Field(0), "丸山商店");
-    Type(d->Field(9), "1");
-    Click(d->RegisterButton());
-    EXPECT_EQ(LastMessage(), "補助簿DBは他で使用中です。しばらくしてからやり直してください。");
-    EXPECT_TRUE(d->AddPending());
-    other.Rollback();
-    Click(d->RegisterButton());
-    EXPECT_FALSE(d->AddPending());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM 仕入れ先 WHERE 仕入先No = 8"), 1);
 }
 
 } // namespace

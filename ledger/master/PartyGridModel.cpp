@@ -1,0 +1,102 @@
+#include "ledger/master/PartyGridModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace nv {
+
+PartyGridModel::PartyGridModel(PartyRegister& parties, QObject* parent) : QAbstractTableModel(parent), parties_(parties)
+{
+    for (int c = 0; c < kPartyColumnCount; ++c) {
+        captions_[size_t(c)] = QString::fromStdString(PartyColumnName(parties_.Words(), c));
+        alignments_[size_t(c)] = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void PartyGridModel::SetCaption(int column, const QString& caption)
+{
+    captions_.at(size_t(column)) = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void PartyGridModel::SetAlignment(int column, Qt::Alignment alignment)
+{
+    alignments_.at(size_t(column)) = alignment;
+    if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+}
+
+void PartyGridModel::RowsChanging(PartyRowsWatcher::Change change, int row)
+{
+    switch (change) {
+    case PartyRowsWatcher::Change::Append: beginInsertRows({}, row, row); break;
+    case PartyRowsWatcher::Change::Remove: beginRemoveRows({}, row, row); break;
+    default: beginResetModel(); break;
+    }
+}
+
+void PartyGridModel::RowsChanged(PartyRowsWatcher::Change change, int)
+{
+    switch (change) {
+    case PartyRowsWatcher::Change::Append: endInsertRows(); break;
+    case PartyRowsWatcher::Change::Remove: endRemoveRows(); break;
+    default: endResetModel(); break;
+    }
+}
+
+void PartyGridModel::CellChanged(int row, int column)
+{
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+int PartyGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : parties_.RowCount();
+}
+
+int PartyGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kPartyColumnCount;
+}
+
+QVariant PartyGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return QString::fromStdString(parties_.Text(index.row(), index.column()));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(alignments_[size_t(index.column())]);
+    case Qt::BackgroundRole:
+        // Every other row in the form's &HFFFFC0, stored blue-green-red.
+        if (index.row() % 2 == 1) return QBrush(QColor(0xC0, 0xFF, 0xFF));
+        return {};
+    default: return {};
+    }
+}
+
+QVariant PartyGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount()) return {};
+        return captions_[size_t(section)];
+    }
+    return section + 1;
+}
+
+Qt::ItemFlags PartyGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    // The closing day is the company's, set through 自社登録 alone.
+    if (index.isValid() && index.column() != kClosingDay) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PartyGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return false;
+    parties_.Edit(index.row(), index.column(), value.toString().toStdString());
+    return true;
+}
+
+} // namespace nv

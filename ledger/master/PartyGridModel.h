@@ -1,0 +1,39 @@
+#pragma once
+// The register's rows as a Qt table model for its grid: the cells are the
+// register's, an edit in the grid goes to the register, and the model
+// follows each change the register tells of.
+#include "ledger/master/PartyRegister.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+
+namespace nv {
+
+class PartyGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit PartyGridModel(PartyRegister& parties, QObject* parent = nullptr);
+
+    void SetCaption(int column, const QString& caption);
+    void SetAlignment(int column, Qt::Alignment alignment);
+
+    // The register's changes, as its watcher hears them.
+    void RowsChanging(PartyRowsWatcher::Change change, int row);
+    void RowsChanged(PartyRowsWatcher::Change change, int row);
+    void CellChanged(int row, int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    PartyRegister& parties_;
+    std::array<QString, kPartyColumnCount> captions_;
+    std::array<Qt::Alignment, kPartyColumnCount> alignments_;
+};
+
+} // namespace nv
