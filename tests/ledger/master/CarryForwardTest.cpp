@@ -413,7 +413,10 @@ TEST_F(CarryForward, AFailureAnywhereLeavesEverythingAsItWas)
         db.Execute(c.trigger);
         Snapshot before = Snap();
         bar.texts.clear();
-        CarryForwardError e = Failure([&] { c.both ? RunBoth() : sCarryForward(db, settings, bar); });
+        CarryForwardError e = Failure([&] {
+            if (c.both) RunBoth();
+            else sCarryForward(db, settings, bar);
+        });
         EXPECT_EQ(e.Step(), c.step) << e.what();
         ASSERT_TRUE(e.Party()) << e.what();
         EXPECT_EQ(e.Party()->Side, c.side);
@@ -441,7 +444,8 @@ TEST_F(CarryForward, ReadOnlyAndLockedDatabasesChangeNothing)
     other.BeginTrans();
     other.Execute("UPDATE \"品名\" SET \"品名\" = 'x'");
     db.SetBusyTimeout(100);
-    for (auto run : {sCarryForward, gsShimebiSet}) {
+    using Run = std::function<void(Database&, const CompanySettings&, StatusBarPanels&)>;
+    for (const Run& run : {Run([](auto& d, auto& s, auto& b) { sCarryForward(d, s, b); }), Run(gsShimebiSet)}) {
         auto t0 = std::chrono::steady_clock::now();
         CarryForwardError e = Failure([&] { run(db, settings, bar); });
         auto waited = std::chrono::steady_clock::now() - t0;
