@@ -13,7 +13,8 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/journal/JournalTestDb.h"
-#include "ledger/master/CompanyForm.h"
+#include "ledger/common/SettingsStore.h"
+#include "ledger/master/CompanyEditor.h"
 #include "ledger/master/ItemNameForm.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
@@ -146,22 +147,58 @@ ModuleGlobal CompanyOf(const fs::path& home)
     return g;
 }
 
-// The carry button after a new start was typed. A settings file left
-// behind a committed carry is promised to the next opening: through when
-// that opening puts it in place.
+struct NoStatus : StatusBarPanels {
+    void SetPanelText(int, const std::string&) override {}
+};
+
+// What 自社登録's editor returned, as its screen shows it: a failure is what
+// it says as an error.
+Outcome Said(const EditorOutcome& out)
+{
+    if (out.Shown != EditorOutcome::Tone::Error) return {};
+    return {false, out.Said, out.Cause};
+}
+
+// A settings file left behind committed books is promised to the menu's
+// next start: through when that start puts it in place.
+Outcome FinishedAtTheNextStart(const fs::path& home, const Outcome& out,
+                               const std::function<bool(const CompanySettings&)>& saved)
+{
+    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
+    ModuleGlobal reopened = CompanyOf(home);
+    {
+        Database db = OpenLedgerDatabase(Books(home));
+        SettingsStore(db, reopened.AppFolderPath).Reconcile();
+    }
+    reopened.gsReadCompany();
+    return {saved(reopened.Settings), out.said, out.detail};
+}
+
+// 閉じる after a name and a closing day were typed.
+Outcome SaveCompany(const fs::path& home)
+{
+    ModuleGlobal g = CompanyOf(home);
+    NoStatus status;
+    CompanyEditor editor(g, status);
+    editor.Open();
+    editor.SetField(8, "青木");
+    editor.SetClosingDay(1, "２０日");
+    return FinishedAtTheNextStart(home, Said(editor.Save()),
+                                  [](const CompanySettings& s) { return TrimRight(s.OwnerName) == "青木"; });
+}
+
+// The carry button after a new start was typed.
 Outcome CarryToNewStart(const fs::path& home)
 {
-    Outcome out = Shown([&] {
-        ModuleGlobal g = CompanyOf(home);
-        CompanyForm form(g);
-        form.Field(0)->setText("2005");
-        form.Field(6)->setText("4");
-        form.CarryForwardNow();
-    });
-    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
     ModuleGlobal g = CompanyOf(home);
-    { CompanyForm reopened(g); }
-    return {g.Settings.StartYear == 2005 && g.Settings.StartMonth == 4, out.said, ""};
+    NoStatus status;
+    CompanyEditor editor(g, status);
+    editor.Open();
+    editor.SetField(0, "2005");
+    editor.SetField(6, "4");
+    return FinishedAtTheNextStart(home, Said(editor.Carry()), [](const CompanySettings& s) {
+        return s.StartYear == 2005 && s.StartMonth == 4;
+    });
 }
 
 // A name typed on the line being appended, and Enter.
@@ -179,11 +216,7 @@ Outcome EnterItemName(const fs::path& home)
 const SavePath kPaths[] = {
     {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }},
     {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }},
-    {"自社登録の保存", "company.w1",
-     [](auto& home) { WriteFileBytes(home / "company.w1", FormatCompanyFile(DefaultCompanyFile(2005))); },
-     [](auto& home) {
-         return Attempt([&] { WriteCompanyFile((home / "company.w1").string(), DefaultCompanyFile(2006)); });
-     }},
+    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows},
     {"バックアップと複写", "複写.MDB",
      [](auto& home) {
          Database db = Database::Open(Books(home), OpenMode::Create);

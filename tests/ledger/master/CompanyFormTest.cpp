@@ -665,7 +665,10 @@ TEST_F(CompanyFormTest, AMissingOrDamagedSettingsFileOpensTheDefaultsAndClosingW
         ASSERT_EQ(script->Messages().size(), 1) << script->Messages().join("\n").toStdString();
         const std::string said = script->Messages()[0].toStdString();
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_NE(said.find(restored ? "に戻しました" : "初期設定"), std::string::npos) << said;
+        // Opened without the menu, whose start puts the file back: the
+        // screen shows the last save and its close writes it.
+        EXPECT_NE(said.find(restored ? "最後の設定 (期首 2004年10月1日) を表示します。閉じると" : "初期設定"), std::string::npos)
+            << said;
         const CompanyFile read = ReadCompanyFile(w1);
         EXPECT_TRUE(read.Problems.empty());
         EXPECT_EQ(read.Settings.OwnerName, FixedText("青木", kOwnerNameWidth));
