@@ -108,7 +108,12 @@ std::string NameInFolder(const std::filesystem::path& file, const std::string& f
 
 EditorOutcome Failed(std::string said, std::string cause)
 {
-    return {false, std::move(said), EditorOutcome::Tone::Error, std::move(cause)};
+    return {false, std::move(said), EditorOutcome::Tone::Error, std::move(cause), {}};
+}
+
+EditorOutcome Asking(std::string question)
+{
+    return {false, {}, EditorOutcome::Tone::Information, {}, std::move(question)};
 }
 
 } // namespace
@@ -382,26 +387,6 @@ std::optional<std::string> CompanyEditor::RewriteQuestion(const CompanySettings&
            std::to_string(changed) + " 件です。\n繰り越しますか？";
 }
 
-std::optional<std::string> CompanyEditor::SaveQuestion()
-{
-    try {
-        const ReadBack r = Read();
-        if (!r.StartChanged) return std::nullopt;
-        return RewriteQuestion(r.Settings);
-    } catch (const FieldError&) {
-        return std::nullopt;   // Save() names the field
-    }
-}
-
-std::optional<std::string> CompanyEditor::CarryQuestion()
-{
-    try {
-        return RewriteQuestion(Read().Settings);
-    } catch (const FieldError&) {
-        return std::nullopt;
-    }
-}
-
 // Why the books cannot take the save; empty when they can.
 std::string CompanyEditor::NoDatabase()
 {
@@ -427,10 +412,10 @@ EditorOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const st
     g_ = next;
     return {true,
             "設定は保存しました。補助簿DBを使用できないため、繰越の計算と〆切期日の書き込みは行っていません。\n" + why,
-            EditorOutcome::Tone::Warning, why};
+            EditorOutcome::Tone::Warning, why, {}};
 }
 
-EditorOutcome CompanyEditor::Save()
+EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
 {
     ReadBack r;
     try {
@@ -445,6 +430,8 @@ EditorOutcome CompanyEditor::Save()
     next.ScreenFlag = r.ScreenFlag;
     // Without usable books the settings are saved all the same.
     if (const std::string why = NoDatabase(); !why.empty()) return SaveWithoutBooks(next, why);
+    if (r.StartChanged && !rewriteAgreed)
+        if (const auto question = RewriteQuestion(r.Settings)) return Asking(*question);
     std::string warning;
     try {
         // The books move only to a start typed in this visit (or agreed to
@@ -469,14 +456,16 @@ EditorOutcome CompanyEditor::Save()
     }
     g_ = next;
     recordTaken_ = false;
-    if (!warning.empty()) return {true, warning, EditorOutcome::Tone::Error, warning};
+    if (!warning.empty()) return {true, warning, EditorOutcome::Tone::Error, warning, {}};
     return {};
 }
 
-EditorOutcome CompanyEditor::Carry()
+EditorOutcome CompanyEditor::Carry(bool rewriteAgreed)
 {
     try {
         const ReadBack r = Read();
+        if (!rewriteAgreed)
+            if (const auto question = RewriteQuestion(r.Settings)) return Asking(*question);
         // The new start reaches company.w1 with the carry-forward, so the
         // two never disagree; the screen's other edits wait for 閉じる.
         ModuleGlobal next = g_;
@@ -492,8 +481,8 @@ EditorOutcome CompanyEditor::Carry()
         g_ = next;
         const std::string done = "繰越の計算が終わりました (期首 " + JapaneseDate(StartOf(s)) + ")。";
         gsStatusText(status_, done);
-        if (warning.empty()) return {true, done, EditorOutcome::Tone::Information, {}};
-        return {true, done + "\n" + warning, EditorOutcome::Tone::Error, warning};
+        if (warning.empty()) return {true, done, EditorOutcome::Tone::Information, {}, {}};
+        return {true, done + "\n" + warning, EditorOutcome::Tone::Error, warning, {}};
     } catch (const std::exception& e) {
         return Failed(ShownFailure("Company", e), e.what());
     }
@@ -518,7 +507,7 @@ EditorOutcome CompanyEditor::ChooseDatabase(const std::optional<std::string>& ch
 
 EditorOutcome CompanyEditor::CopyDatabase(const std::optional<std::string>& chosen)
 {
-    if (!chosen || Trimmed(*chosen).empty()) return {false, {}, EditorOutcome::Tone::Information, {}};
+    if (!chosen || Trimmed(*chosen).empty()) return {false, {}, EditorOutcome::Tone::Information, {}, {}};
     std::error_code ec;
     const std::string target = std::filesystem::absolute(*chosen, ec).lexically_normal().string();
     const std::string current = DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName);

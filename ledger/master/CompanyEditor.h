@@ -43,6 +43,10 @@ struct EditorOutcome {
     std::string Said;
     Tone Shown = Tone::Information;
     std::string Cause;
+    // Not done, nothing written: the question to put first (a carry that
+    // would rewrite 繰越金額 already carried); the step runs when called
+    // again with the person's yes.
+    std::string Question;
 };
 
 // The books as the screen opens or after others were chosen.
@@ -96,15 +100,12 @@ public:
 
     BooksLook LookAtBooks();
     bool ReadOnly() const { return readOnly_; }
-    // The question to put before Save() or Carry() when it would rewrite
-    // 繰越金額 already carried; nullopt when there is none to put.
-    std::optional<std::string> SaveQuestion();
-    std::optional<std::string> CarryQuestion();
-    // 閉じる: everything saved, or nothing.
-    EditorOutcome Save();
+    // 閉じる: everything saved, or nothing. rewriteAgreed: the person said
+    // yes to the outcome's question.
+    EditorOutcome Save(bool rewriteAgreed = false);
     // 繰越の計算: the books carried to the start typed, and company.w1 given
     // that start; the other edits wait for Save().
-    EditorOutcome Carry();
+    EditorOutcome Carry(bool rewriteAgreed = false);
     // The file menu, with the file the person chose (nullopt: cancelled).
     EditorOutcome ChooseDatabase(const std::optional<std::string>& chosen);
     EditorOutcome CopyDatabase(const std::optional<std::string>& chosen);

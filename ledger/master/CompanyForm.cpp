@@ -349,7 +349,8 @@ void CompanyForm::Offer(const BooksLook& look)
     } else if (check.State == SettingsAgreement::Differ && look.ReadOnly) {
         ui::Error(Q(check.Message), this);
     } else if (check.State == SettingsAgreement::Differ) {
-        // Moving the books is never what happens by default.
+        // Moving the books is never what happens by default; the offer
+        // names what a carry would rewrite.
         if (ui::Ask(Q(look.CarryOffer), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes) Carry();
     }
 }
@@ -368,15 +369,17 @@ bool CompanyForm::Show(const EditorOutcome& outcome)
 
 bool CompanyForm::SaveAll()
 {
-    if (const auto question = editor_.SaveQuestion()) {
-        if (ui::Ask(Q(*question), ui::Buttons::YesNo, ui::Answer::No, this) != ui::Answer::Yes) {
-            lastFailure_ = "繰越金額を書き換える繰越を取りやめました";
-            return false;
-        }
-    }
-    const EditorOutcome outcome = editor_.Save();
-    if (!outcome.Done) lastFailure_ = outcome.Cause;
+    EditorOutcome outcome = editor_.Save();
+    if (Agreed(outcome)) outcome = editor_.Save(true);
+    if (!outcome.Done) lastFailure_ = outcome.Question.empty() ? outcome.Cause : outcome.Question;
     return Show(outcome);
+}
+
+// Rewriting what was carried is never what happens by default.
+bool CompanyForm::Agreed(const EditorOutcome& outcome)
+{
+    return !outcome.Question.empty() &&
+           ui::Ask(Q(outcome.Question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes;
 }
 
 bool CompanyForm::ConfirmCloseWithoutSaving()
@@ -404,15 +407,15 @@ void CompanyForm::reject()
 
 void CompanyForm::CarryForwardNow()
 {
-    if (const auto question = editor_.CarryQuestion())
-        if (ui::Ask(Q(*question), ui::Buttons::YesNo, ui::Answer::No, this) != ui::Answer::Yes) return;
-    Carry();
+    const EditorOutcome outcome = editor_.Carry();
+    if (Agreed(outcome)) Carry();
+    else Show(outcome);
 }
 
 // The carry once agreed to.
 void CompanyForm::Carry()
 {
-    Show(editor_.Carry());
+    Show(editor_.Carry(true));
 }
 
 void CompanyForm::ChooseDatabase()

@@ -59,6 +59,7 @@ private:
     void Carry();
     // Shows what a step returned; true when it was done.
     bool Show(const EditorOutcome& outcome);
+    bool Agreed(const EditorOutcome& outcome);
     bool ConfirmCloseWithoutSaving();
 
     CompanyEditor editor_;
