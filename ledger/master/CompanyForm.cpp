@@ -36,55 +36,27 @@ QString Q(const std::string& s)
 
 // The grid of text boxes and labels, in the order a person tabs through it.
 enum class Kind { Caption, Edit, EndLabel };
-struct Control {
-    Kind kind;
-    const char* caption;   // a caption's text
-    int row, column, span;
-    int field;             // txtFields(field) or Label2(field)
-};
+// caption: a caption's text; field: txtFields(field) or Label2(field).
+struct Control { Kind kind; const char* caption; int row, column, span, field; };
 constexpr Control kGrid[] = {
-    {Kind::Caption, "氏名", 0, 0, 1, -1},
-    {Kind::Edit, nullptr, 0, 1, 6, 8},
-    {Kind::Caption, "ふりがな ", 1, 0, 1, -1},
-    {Kind::Edit, nullptr, 1, 1, 6, 5},
-    {Kind::Caption, "〒", 2, 0, 1, -1},
-    {Kind::Edit, nullptr, 2, 1, 6, 2},
-    {Kind::Caption, "住所", 3, 0, 1, -1},
-    {Kind::Edit, nullptr, 3, 1, 6, 7},
-    {Kind::Caption, "氏名(帳票での)", 4, 0, 1, -1},
-    {Kind::Edit, nullptr, 4, 1, 6, 9},
-    {Kind::Caption, "電話", 5, 0, 1, -1},
-    {Kind::Edit, nullptr, 5, 1, 6, 3},
-    {Kind::Caption, "ＦＡＸ", 6, 0, 1, -1},
-    {Kind::Edit, nullptr, 6, 1, 6, 4},
-    {Kind::Caption, "事業年度（期首日付）", 7, 0, 1, -1},
-    {Kind::Edit, nullptr, 7, 1, 1, 0},
-    {Kind::Caption, "年", 7, 2, 1, -1},
-    {Kind::Edit, nullptr, 7, 3, 1, 6},
-    {Kind::Caption, "月", 7, 4, 1, -1},
-    {Kind::Edit, nullptr, 7, 5, 1, 1},
-    {Kind::Caption, "日", 7, 6, 1, -1},
-    {Kind::Caption, "事業年度（期末日付）", 8, 0, 1, -1},
-    {Kind::EndLabel, nullptr, 8, 1, 1, 2},
-    {Kind::Caption, "年", 8, 2, 1, -1},
-    {Kind::EndLabel, nullptr, 8, 3, 1, 0},
-    {Kind::Caption, "月", 8, 4, 1, -1},
-    {Kind::EndLabel, nullptr, 8, 5, 1, 1},
-    {Kind::Caption, "日", 8, 6, 1, -1},
-    {Kind::Caption, "第", 9, 0, 1, -1},
-    {Kind::Edit, nullptr, 9, 1, 1, 11},
-    {Kind::Caption, "期", 9, 2, 1, -1},
-    {Kind::Caption, "　税率", 9, 3, 1, -1},
-    {Kind::Edit, nullptr, 9, 4, 1, 12},
-    {Kind::Caption, "％", 9, 5, 1, -1},
+    {Kind::Caption, "氏名", 0, 0, 1, -1}, {Kind::Edit, nullptr, 0, 1, 6, 8},
+    {Kind::Caption, "ふりがな ", 1, 0, 1, -1}, {Kind::Edit, nullptr, 1, 1, 6, 5},
+    {Kind::Caption, "〒", 2, 0, 1, -1}, {Kind::Edit, nullptr, 2, 1, 6, 2},
+    {Kind::Caption, "住所", 3, 0, 1, -1}, {Kind::Edit, nullptr, 3, 1, 6, 7},
+    {Kind::Caption, "氏名(帳票での)", 4, 0, 1, -1}, {Kind::Edit, nullptr, 4, 1, 6, 9},
+    {Kind::Caption, "電話", 5, 0, 1, -1}, {Kind::Edit, nullptr, 5, 1, 6, 3},
+    {Kind::Caption, "ＦＡＸ", 6, 0, 1, -1}, {Kind::Edit, nullptr, 6, 1, 6, 4},
+    {Kind::Caption, "事業年度（期首日付）", 7, 0, 1, -1}, {Kind::Edit, nullptr, 7, 1, 1, 0},
+    {Kind::Caption, "年", 7, 2, 1, -1}, {Kind::Edit, nullptr, 7, 3, 1, 6}, {Kind::Caption, "月", 7, 4, 1, -1},
+    {Kind::Edit, nullptr, 7, 5, 1, 1}, {Kind::Caption, "日", 7, 6, 1, -1},
+    {Kind::Caption, "事業年度（期末日付）", 8, 0, 1, -1}, {Kind::EndLabel, nullptr, 8, 1, 1, 2},
+    {Kind::Caption, "年", 8, 2, 1, -1}, {Kind::EndLabel, nullptr, 8, 3, 1, 0}, {Kind::Caption, "月", 8, 4, 1, -1},
+    {Kind::EndLabel, nullptr, 8, 5, 1, 1}, {Kind::Caption, "日", 8, 6, 1, -1},
+    {Kind::Caption, "第", 9, 0, 1, -1}, {Kind::Edit, nullptr, 9, 1, 1, 11}, {Kind::Caption, "期", 9, 2, 1, -1},
+    {Kind::Caption, "　税率", 9, 3, 1, -1}, {Kind::Edit, nullptr, 9, 4, 1, 12}, {Kind::Caption, "％", 9, 5, 1, -1},
 };
 
-struct OptionGroup {
-    const char* frame;
-    const char* name;
-    const char* first;
-    const char* second;
-};
+struct OptionGroup { const char *frame, *name, *first, *second; };
 constexpr OptionGroup kOptionGroups[] = {{"事業形態", "Opt個人", "　　　　　　　個人", "　　　　　　　法人"},
                                          {"消費税処理", "Opt課税事業者", "　　課税事業者", "　　免税事業者"},
                                          {"集計表", "Opti集計表縦", "　　縦書き", "　　横書き"},
@@ -93,24 +65,14 @@ constexpr OptionGroup kOptionGroups[] = {{"事業形態", "Opt個人", "　　�
 constexpr const char* kClosingCaptions[] = {"仕入〆切期日", "売上〆切期日"};
 
 // The buttons and the notes under them, top to bottom.
-struct Note {
-    int index;
-    const char* text;
-};
+struct Note { int index; const char* text; };
 constexpr Note kCarryNote{3, "事業年度を変更してからクリックすると、新事業年度の繰越金額を元帳へ自動記入します。元帳にデータがあると自動記入しません。"
                              "元帳の１行目は繰越金額です。元帳の繰越金額を手動で変更する場合は、品名を前期繰越金額に変更してください。"
                              "前事業年度の元帳にデータがない取引先は、登録されている繰越金額のままです。"};
 constexpr Note kItemNotes[] = {{1, "元帳入力に必要な品名を登録します。"}, {4, "DB : データベースファイル"}};
 
-ui::Icon IconOf(EditorOutcome::Tone tone)
-{
-    switch (tone) {
-    case EditorOutcome::Tone::Information: return ui::Icon::Information;
-    case EditorOutcome::Tone::Warning: return ui::Icon::Warning;
-    case EditorOutcome::Tone::Error: break;
-    }
-    return ui::Icon::Error;
-}
+// By EditorOutcome::Tone.
+constexpr ui::Icon kIcons[] = {ui::Icon::Information, ui::Icon::Warning, ui::Icon::Error};
 
 } // namespace
 
@@ -121,8 +83,6 @@ CompanyForm::CompanyForm(ModuleGlobal& g, QWidget* parent) : QDialog(parent), ed
     ShowValues();
     Connect();
 }
-
-CompanyForm::~CompanyForm() = default;
 
 void CompanyForm::SetPanelText(int panel, const std::string& text)
 {
@@ -360,7 +320,7 @@ bool CompanyForm::Show(const EditorOutcome& outcome)
     if (!outcome.Said.empty()) {
         ui::Message m;
         m.text = Q(outcome.Said);
-        m.icon = IconOf(outcome.Shown);
+        m.icon = kIcons[int(outcome.Shown)];
         m.parent = this;
         ui::CurrentPrompt().Ask(m);
     }
@@ -418,26 +378,24 @@ void CompanyForm::Carry()
     Show(editor_.Carry(true));
 }
 
-void CompanyForm::ChooseDatabase()
+// The file the person picks in the data folder; nullopt when cancelled.
+std::optional<std::string> CompanyForm::AskFile(ui::FileMode mode)
 {
-    const auto chosen = ui::CurrentPrompt().ChooseFile({.mode = ui::FileMode::Open,
+    const auto chosen = ui::CurrentPrompt().ChooseFile({.mode = mode,
                                                         .proposed = Q(editor_.AppPath()),
                                                         .filters = {"データベース名(*.MDB) | *.MDB"},
                                                         .parent = this});
-    std::optional<std::string> file;
-    if (chosen) file = chosen->toStdString();
-    if (Show(editor_.ChooseDatabase(file))) NoteDatabase();
+    return chosen ? std::optional<std::string>(chosen->toStdString()) : std::nullopt;
+}
+
+void CompanyForm::ChooseDatabase()
+{
+    if (Show(editor_.ChooseDatabase(AskFile(ui::FileMode::Open)))) NoteDatabase();
 }
 
 void CompanyForm::CopyDatabase()
 {
-    const auto chosen = ui::CurrentPrompt().ChooseFile({.mode = ui::FileMode::Save,
-                                                        .proposed = Q(editor_.AppPath()),
-                                                        .filters = {"データベース名(*.MDB) | *.MDB"},
-                                                        .parent = this});
-    std::optional<std::string> file;
-    if (chosen) file = chosen->toStdString();
-    if (Show(editor_.CopyDatabase(file))) NoteDatabase();
+    if (Show(editor_.CopyDatabase(AskFile(ui::FileMode::Save)))) NoteDatabase();
 }
 
 bool CompanyForm::eventFilter(QObject* o, QEvent* e)

@@ -3,10 +3,13 @@
 // lays its controls out from a table, forwards every edit to the editor and
 // shows what the editor's steps return; the questions are put here.
 #include "ledger/master/CompanyEditor.h"
+#include "platform/ui/Prompt.h"
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
+#include <string>
 
 class QAction;
 class QComboBox;
@@ -26,7 +29,6 @@ public:
     // Reads company.w1 of g.AppFolderPath; a missing or unreadable file
     // gives the default settings and a notice saying so.
     explicit CompanyForm(ModuleGlobal& g, QWidget* parent = nullptr);
-    ~CompanyForm() override;
 
     void SetPanelText(int panel, const std::string& text) override;
     // Why the screen shows what it shows; empty when the file read.
@@ -60,6 +62,7 @@ private:
     // Shows what a step returned; true when it was done.
     bool Show(const EditorOutcome& outcome);
     bool Agreed(const EditorOutcome& outcome);
+    std::optional<std::string> AskFile(ui::FileMode mode);
     bool ConfirmCloseWithoutSaving();
 
     CompanyEditor editor_;
