@@ -157,7 +157,7 @@ SettingsCheck SettingsStore::Check(bool mend)
     return check;
 }
 
-std::string SettingsStore::Save(const ModuleGlobal& next, bool recordStart, const std::function<void(Database&)>& work)
+std::string SettingsStore::Save(const ModuleGlobal& next, RecordStep record, const std::function<void(Database&)>& work)
 {
     const std::string path = next.CompanyFilePath();
     const std::string bytes = FormatCompanyFile(next.ToCompanyFile());
@@ -168,7 +168,8 @@ std::string SettingsStore::Save(const ModuleGlobal& next, bool recordStart, cons
     {
         Transaction t(db_);
         work(db_);
-        if (recordStart) WriteSettingsRecord(db_, {StartOf(next.Settings), bytes, before, {}});
+        if (record == RecordStep::Write) WriteSettingsRecord(db_, {StartOf(next.Settings), bytes, before, {}});
+        if (record == RecordStep::Forget) ForgetSettingsRecord(db_);
         t.Commit();
     }
     FaultPoint("company.w1");

@@ -61,12 +61,15 @@ public:
     // The record; nullopt when the database has none.
     std::optional<SettingsRecord> Record();
 
+    // What a save does with the record: leaves it, writes next's start and
+    // file into it, or removes it (an unreadable one, which tells nothing).
+    enum class RecordStep { Keep, Write, Forget };
     // 自社登録's save: next's company.w1 made whole beside the old one, work
-    // and (with recordStart) the record of the file in one transaction of
-    // the books, then the file put in place. Throws when nothing was
-    // committed; a file that could not be put in place after the commit is
-    // returned in words (the menu's next start finishes it).
-    std::string Save(const ModuleGlobal& next, bool recordStart, const std::function<void(Database&)>& work);
+    // and the record's step in one transaction of the books, then the file
+    // put in place. Throws when nothing was committed; a file that could not
+    // be put in place after the commit is returned in words (the menu's next
+    // start finishes it).
+    std::string Save(const ModuleGlobal& next, RecordStep record, const std::function<void(Database&)>& work);
 
 private:
     SettingsCheck Check(bool mend);

@@ -445,11 +445,12 @@ EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
         const bool carry = r.StartChanged;
         const bool recordStart = carry || (readable ? !behind : g_.StartHeld);
         const std::optional<LineDate> inForce = carry ? StartInForce() : std::nullopt;
-        warning = store.Save(next, recordStart, [&](Database& db) {
+        // An unreadable record is replaced, or removed as it was said.
+        using Step = SettingsStore::RecordStep;
+        const Step step = recordStart ? Step::Write : record && !readable ? Step::Forget : Step::Keep;
+        warning = store.Save(next, step, [&](Database& db) {
             if (carry) sCarryForward(db, r.Settings, status_, inForce);
             gsShimebiSet(db, r.Settings, status_);
-            // An unreadable record is replaced, or removed as it was said.
-            if (record && !readable && !recordStart) ForgetSettingsRecord(db);
         });
     } catch (const std::exception& e) {
         return Failed("保存できませんでした。\n" + ShownFailure("Company", e), e.what());
@@ -474,9 +475,9 @@ EditorOutcome CompanyEditor::Carry(bool rewriteAgreed)
         s.StartYear = r.Settings.StartYear, s.StartMonth = r.Settings.StartMonth, s.StartDay = r.Settings.StartDay;
         s.EndYear = r.Settings.EndYear, s.EndMonth = r.Settings.EndMonth, s.EndDay = r.Settings.EndDay;
         const std::optional<LineDate> inForce = StartInForce();
-        const std::string warning = SettingsStore(Db(), g_.AppFolderPath).Save(next, true, [&](Database& db) {
-            sCarryForward(db, r.Settings, status_, inForce);
-        });
+        SettingsStore store(Db(), g_.AppFolderPath);
+        const std::string warning = store.Save(next, SettingsStore::RecordStep::Write,
+                                               [&](Database& db) { sCarryForward(db, r.Settings, status_, inForce); });
         // The close then finds the start unchanged and does not run it again.
         g_ = next;
         const std::string done = "繰越の計算が終わりました (期首 " + JapaneseDate(StartOf(s)) + ")。";

@@ -90,13 +90,17 @@ TEST(SettingsRecord, TheFileIsComparedWithTheSaveTheDatabaseRecorded)
         const SettingsCheck read = store.Compare();
         EXPECT_EQ(read.State, c.state);
         EXPECT_EQ(std::filesystem::exists(w1), c.file.has_value());
-        if (c.file) EXPECT_EQ(nvtest::ReadFileBytes(w1), *c.file);
+        if (c.file) {
+            EXPECT_EQ(nvtest::ReadFileBytes(w1), *c.file);
+        }
         const bool mends = c.state == SettingsAgreement::Finished || c.state == SettingsAgreement::Restored;
         EXPECT_EQ(read.RecordBytes, mends ? std::optional<std::string>(saved) : std::nullopt);
         const SettingsCheck check = store.Reconcile();
         EXPECT_EQ(check.State, c.state);
         EXPECT_NE(check.Message.find(c.said), std::string::npos) << check.Message;
-        if (std::filesystem::exists(w1) || !c.after.empty()) EXPECT_EQ(nvtest::ReadFileBytes(w1), c.after);
+        if (std::filesystem::exists(w1) || !c.after.empty()) {
+            EXPECT_EQ(nvtest::ReadFileBytes(w1), c.after);
+        }
     }
 }
 
