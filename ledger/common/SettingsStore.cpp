@@ -182,4 +182,9 @@ std::string SettingsStore::Save(const ModuleGlobal& next, RecordStep record, con
     return {};
 }
 
+void SettingsStore::SaveFileAlone(const ModuleGlobal& next)
+{
+    next.gsWriteCompany();
+}
+
 } // namespace nv

@@ -71,6 +71,10 @@ public:
     // start finishes it).
     std::string Save(const ModuleGlobal& next, RecordStep record, const std::function<void(Database&)>& work);
 
+    // Without usable books: company.w1 alone, replaced as every file is.
+    // Throws CompanyFileError.
+    static void SaveFileAlone(const ModuleGlobal& next);
+
 private:
     SettingsCheck Check(bool mend);
     std::string FilePath() const;

@@ -405,7 +405,7 @@ std::string CompanyEditor::NoDatabase()
 EditorOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const std::string& why)
 {
     try {
-        next.gsWriteCompany();
+        SettingsStore::SaveFileAlone(next);
     } catch (const std::exception& e) {
         return Failed("保存できませんでした。\n" + ShownFailure("Company", e), e.what());
     }
