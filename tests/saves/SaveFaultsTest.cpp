@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 using namespace nv;
@@ -80,6 +81,7 @@ struct SavePath {
     std::function<void(const fs::path& home)> setUp;
     std::function<Outcome(const fs::path& home)> save;
     std::function<std::string(const fs::path& home)> rows = {}; // the state's rows, when not the journal's
+    bool widgets = true; // false: the books' and the settings' own classes, run before any application exists
 };
 
 void JournalBooks(const fs::path& home)
@@ -214,9 +216,11 @@ Outcome EnterItemName(const fs::path& home)
 }
 
 const SavePath kPaths[] = {
-    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }},
-    {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }},
-    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows},
+    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }, {},
+     false},
+    {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }, {}, false},
+    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows, false},
+    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false},
     {"バックアップと複写", "複写.MDB",
      [](auto& home) {
          Database db = Database::Open(Books(home), OpenMode::Create);
@@ -259,7 +263,6 @@ const SavePath kPaths[] = {
          return Outcome{out.printed, out.error.toStdString(), ""};
      }},
     {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows},
-    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows},
 };
 
 std::string State(const SavePath& path, const fs::path& home)
@@ -309,12 +312,14 @@ TEST(SaveFaults, EverySavePathKeepsTheOldStateAtEveryFailedWrite)
     int argc = 1;
     char program[] = "test_saves";
     char* argv[] = {program, nullptr};
-    QApplication app(argc, argv);
+    std::optional<QApplication> app;
     std::string log;
     SetLogSink([&](std::string_view line) { log.append(line).append("\n"); });
     std::map<std::string, int> failed;
     for (const SavePath& path : kPaths) {
         SCOPED_TRACE(path.name);
+        if (path.widgets && !app) app.emplace(argc, argv);
+        EXPECT_EQ(path.widgets, QCoreApplication::instance() != nullptr);
         for (const WriteStep step : {WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
             for (int nth = 1; nth < 500; ++nth) {
                 SCOPED_TRACE(nth);
