@@ -37,7 +37,11 @@ void ModuleGlobal::gsSetDBPath()
 void ModuleGlobal::gsReadCompany()
 {
     gsSetAppPath();
-    CompanyFile f = ReadCompanyFile(AppPath + kCompanyFileName);
+    TakeCompanyFile(ReadCompanyFile(AppPath + kCompanyFileName));
+}
+
+void ModuleGlobal::TakeCompanyFile(CompanyFile f)
+{
     std::string databaseName = Settings.DatabaseName;
     Settings = std::move(f.Settings);
     Settings.DatabaseName = std::move(databaseName);

@@ -40,6 +40,8 @@ struct ModuleGlobal {
     // Throws CompanyFileError and changes nothing when the file cannot be
     // read at all.
     void gsReadCompany();
+    // Takes a settings file already read (as gsReadCompany takes the file's).
+    void TakeCompanyFile(CompanyFile file);
     // Writes the current values back to AppFolderPath/company.w1 (labels and
     // untouched value lines as they were read).
     void gsWriteCompany() const;

@@ -4,8 +4,6 @@
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
 
-#include <sys/stat.h>
-
 namespace nv {
 
 namespace {
@@ -114,96 +112,6 @@ void WriteSettingsRecord(Database& db, const SettingsRecord& record)
                {int64_t{record.CarriedStart.year}, int64_t{record.CarriedStart.month},
                 int64_t{record.CarriedStart.day}, Hex(record.FileBytes), Hex(record.PreviousBytes)});
     t.Commit();
-}
-
-SettingsCheck CheckSettingsAgainstDatabase(Database& db, const std::string& folder)
-{
-    SettingsCheck check;
-    const std::optional<SettingsRecord> record = ReadSettingsRecord(db);
-    if (!record) return check;
-    check.Carried = record->CarriedStart;
-    const std::string dbName = db.Path();
-    if (!record->Damage.empty()) {
-        check.State = SettingsAgreement::Damaged;
-        check.Message = "補助簿DB " + dbName + " の自社設定の記録を読めません (" + record->Damage +
-                        ")。自社登録を閉じると書き直します。";
-        return check;
-    }
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += kCompanyFileName;
-    struct stat st {};
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
-    // A file that cannot be read is said by the settings reader.
-    if (exists && NotAFileText(path) != "") return check;
-    const std::string bytes = exists ? ReadCompanyFileBytes(path) : std::string();
-    if (bytes == record->FileBytes) {
-        check.State = SettingsAgreement::Agree;
-        return check;
-    }
-    const CompanyFile file = ParseCompanyFileKeeping(bytes, ThisYear());
-    check.FileStart = StartOf(file.Settings);
-    if (file.StartHeld && check.FileStart == check.Carried) {
-        check.State = SettingsAgreement::Agree;
-        return check;
-    }
-    // Put back only when whole and agreeing with itself: any other file
-    // would make up a start the books were never carried to.
-    const std::string fault = RecordFault(*record);
-    // A missing file the save replaced nothing with is that save stopped
-    // short; an emptied one is lost.
-    const bool lost = !file.StartHeld && (bytes != record->PreviousBytes || (exists && bytes.empty()));
-    if (lost || (!fault.empty() && !file.StartHeld)) {
-        // Whatever start the reader made up, the books keep theirs: the
-        // settings of the last save come back.
-        std::string what = !exists ? " がありませんでした" : bytes.empty() ? " が空でした" : " に期首がなく、読めませんでした";
-        for (const CompanyFileError& e : file.Problems)
-            if (e.Item() == 9 || e.Item() == 10) {
-                what = " の期首を読めませんでした (" + std::string(e.what()) + ")";
-                break;
-            }
-        check.FileStart = check.Carried;
-        std::string failure = fault;
-        if (failure.empty()) {
-            try {
-                WriteCompanyFileBytes(path, record->FileBytes);
-            } catch (const CompanyFileError& e) {
-                failure = e.what();
-            }
-        }
-        if (!failure.empty()) {
-            check.State = SettingsAgreement::Lost;
-            check.Message = "設定ファイル " + path + what + "。補助簿DB " + dbName +
-                            " に記録された最後の設定に戻せません: " + failure + "。何も書き換えていません。";
-            return check;
-        }
-        check.State = SettingsAgreement::Restored;
-        check.Message = "設定ファイル " + path + what + "。補助簿DB " + dbName + " に記録された最後の設定 (期首 " +
-                        JapaneseDate(check.Carried) + ") に戻しました。変更は自社登録で行えます。";
-        return check;
-    }
-    if (bytes == record->PreviousBytes && fault.empty()) {
-        // The save committed the database and stopped before the file was
-        // replaced: the file it wrote is put in place now.
-        check.State = SettingsAgreement::Finished;
-        try {
-            WriteCompanyFileBytes(path, record->FileBytes);
-        } catch (const CompanyFileError& e) {
-            check.State = SettingsAgreement::Differ;
-            check.Message = "前回の自社登録の保存は、補助簿DB " + dbName + " に書き込んだ後、設定ファイルを書き換える前に中断されました。\n" +
-                            "設定ファイルを書き直せません: " + e.what();
-            return check;
-        }
-        check.FileStart = check.Carried;
-        check.Message = "前回の自社登録の保存は、補助簿DB " + dbName + " に書き込んだ後、設定ファイルを書き換える前に中断されました。\n" +
-                        "設定ファイル " + path + " を補助簿DBに合わせて書き直しました (期首 " +
-                        JapaneseDate(check.Carried) + ")。";
-        return check;
-    }
-    check.State = SettingsAgreement::Differ;
-    check.Message = "補助簿DB " + dbName + " は期首 " + JapaneseDate(check.Carried) + " の事業年度に繰り越されていますが、" +
-                    "設定ファイル " + path + " の期首は " + JapaneseDate(check.FileStart) + " です。";
-    return check;
 }
 
 } // namespace nv

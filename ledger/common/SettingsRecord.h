@@ -41,40 +41,6 @@ void ForgetSettingsRecord(Database& db);
 // carried to. Empty when it can.
 std::string RecordFault(const SettingsRecord& record);
 
-enum class SettingsAgreement {
-    Unknown,    // no record, or company.w1 cannot be read: nothing compared
-    Agree,
-    Finished,   // a save stopped before company.w1 was replaced: now replaced
-    Differ,     // company.w1's start is not the one the database was carried to
-    // company.w1 was missing, empty or held no fiscal start of its own: the
-    // file of the database's last save was put back (Restored) or could not
-    // be (Lost). Neither offers a carry-forward: a start the file did not
-    // hold never moves the books.
-    Restored,
-    Lost,
-    // The record cannot be read: nothing compared, nothing written; the next
-    // save of 自社登録 replaces it.
-    Damaged,
-};
-
-struct SettingsCheck {
-    SettingsAgreement State = SettingsAgreement::Unknown;
-    LineDate Carried{};     // the database's start
-    LineDate FileStart{};   // company.w1's start
-    // For the user: what was found and what was done (empty for Unknown and
-    // Agree). A Differ text ends before any advice, which the caller adds.
-    std::string Message;
-};
-
-// Compares company.w1 of folder with the database's record. A save that
-// stopped between the commit and the replacement of company.w1 (the file is
-// still the one the save replaced, and its start is not the database's) is
-// finished: the file the save wrote is put in place; so is a lost file.
-// Only a record whose file is whole and agrees with it is put back.
-// Throws DbError when the record cannot be read; a file that cannot be
-// written is said in Message.
-SettingsCheck CheckSettingsAgainstDatabase(Database& db, const std::string& folder);
-
 // "2005年4月1日"
 std::string JapaneseDate(const LineDate& date);
 

@@ -124,13 +124,15 @@ void OpenNewYear(Recordset& lines, const SideWords& w, int64_t partyNo, const Li
     }
 }
 
-void CarryParty(Database& db, StatusBarPanels& statusBar, const SideWords& w, Recordset& parties,
+// Whether the party's 繰越金額 changed.
+bool CarryParty(Database& db, StatusBarPanels& statusBar, const SideWords& w, Recordset& parties,
                 const FiscalPeriod& previous, const FiscalPeriod& current)
 {
     const PartyRef party = PartyOf(parties, w);
     Recordset before =
         RunStep("前期データの検索", &party, [&] { return OpenLines(db, statusBar, w, party.Number, previous); });
     std::optional<int64_t> balance;
+    bool changed = false;
     if (before.RecordCount() > 0) {
         try {
             balance = gsZandakaCalc(w.Side, before);
@@ -138,6 +140,7 @@ void CarryParty(Database& db, StatusBarPanels& statusBar, const SideWords& w, Re
             throw CarryForwardError(e.Step(), e.Cause(), party);
         }
         if (parties.Fields(kColCarryForward) != DbValue{*balance}) {
+            changed = true;
             RunStep("繰越金額の書き込み", &party, [&] {
                 parties.Edit();
                 parties.SetField(kColCarryForward, *balance);
@@ -150,6 +153,7 @@ void CarryParty(Database& db, StatusBarPanels& statusBar, const SideWords& w, Re
     RunStep("繰越金額行の書き込み", &party, [&] {
         OpenNewYear(year, w, party.Number, current.Start, balance, parties.Fields(kColCarryForward));
     });
+    return changed;
 }
 
 LineDate DayBefore(const LineDate& d)
@@ -167,8 +171,10 @@ CarryForwardError::CarryForwardError(std::string step, std::string cause, std::o
 {
 }
 
-FiscalPeriod PreviousFiscalYear(const LineDate& start)
+FiscalPeriod PreviousFiscalYear(const LineDate& start, const std::optional<LineDate>& previousStart)
 {
+    if (previousStart && IsCalendarDate(*previousStart) && DayNumberOf(*previousStart) < DayNumberOf(start))
+        return FiscalPeriod::Of(*previousStart, DayBefore(start));
     LineDate from{start.year - 1, start.month, start.day};
     if (!IsCalendarDate(from) && from.month == 2 && from.day == 29) from = {from.year, 3, 1};
     return FiscalPeriod::Of(from, DayBefore(start));
@@ -208,17 +214,23 @@ int64_t gsZandakaCalc(JournalSide side, Recordset& rs)
     return balance;
 }
 
-void sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels& statusBar)
+int sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels& statusBar,
+                  const std::optional<LineDate>& previousStart)
 {
     const FiscalPeriod current = RunStep("会計期間の確認", nullptr, [&] { return FiscalPeriod::From(settings); });
-    const FiscalPeriod previous = RunStep("会計期間の確認", nullptr, [&] { return PreviousFiscalYear(current.Start); });
+    const FiscalPeriod previous =
+        RunStep("会計期間の確認", nullptr, [&] { return PreviousFiscalYear(current.Start, previousStart); });
+    int changed = 0;
     AllOrNothing(db, [&] {
+        changed = 0;
         for (JournalSide side : kSides) {
             const SideWords& w = WordsOf(side);
             Recordset parties = OpenParties(db, w);
-            for (; !parties.IsEOF(); parties.MoveNext()) CarryParty(db, statusBar, w, parties, previous, current);
+            for (; !parties.IsEOF(); parties.MoveNext())
+                changed += CarryParty(db, statusBar, w, parties, previous, current) ? 1 : 0;
         }
     });
+    return changed;
 }
 
 void gsShimebiSet(Database& db, const CompanySettings& settings, StatusBarPanels&)

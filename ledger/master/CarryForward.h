@@ -44,9 +44,12 @@ private:
     std::optional<PartyRef> party_;
 };
 
-// The fiscal year before the one starting on start: from start less one
-// year (1 March for a start on 29 February) to the day before start.
-FiscalPeriod PreviousFiscalYear(const LineDate& start);
+// The fiscal year before the one starting on start, as the books hold it:
+// from previousStart, the start in force before the move, to the day before
+// start. Without a previous start before start (none known, or a start typed
+// backwards) the year is start less one year (1 March for a start on 29
+// February) to the day before start.
+FiscalPeriod PreviousFiscalYear(const LineDate& start, const std::optional<LineDate>& previousStart = std::nullopt);
 
 // One party's lines of the year before the settings' fiscal start, in journal
 // order. Status "データ処理中", then "検索終了" (or "検索失敗" and the error).
@@ -63,8 +66,11 @@ int64_t gsZandakaCalc(JournalSide side, Recordset& rs);
 // previous year's closing balance (a party without lines that year keeps its
 // 繰越金額). A new year without lines opens on a "繰越金額" line of it; a new
 // year whose first line is "繰越金額" gets it there; any other year is left
-// alone. Throws CarryForwardError; nothing is written then.
-void sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels& statusBar);
+// alone. The previous year runs from previousStart (see PreviousFiscalYear).
+// Returns the number of parties whose 繰越金額 changed. Throws
+// CarryForwardError; nothing is written then.
+int sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels& statusBar,
+                  const std::optional<LineDate>& previousStart = std::nullopt);
 
 // Every supplier's 〆切期日 becomes the purchase closing day, every
 // customer's the sales closing day. Throws CarryForwardError; nothing is

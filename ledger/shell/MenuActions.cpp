@@ -8,7 +8,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
-#include "ledger/common/SettingsRecord.h"
+#include "ledger/common/SettingsStore.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformLog.h"
@@ -163,7 +163,7 @@ void MenuForm::CheckDatabase()
         return;
     }
     try {
-        const SettingsCheck check = CheckSettingsAgainstDatabase(db, g_.AppFolderPath);
+        const SettingsCheck check = SettingsStore(db, g_.AppFolderPath).Reconcile();
         if (check.State == SettingsAgreement::Finished || check.State == SettingsAgreement::Restored)
             Say(Q(check.Message), ui::Icon::Information);
         if (check.State == SettingsAgreement::Lost || check.State == SettingsAgreement::Damaged)

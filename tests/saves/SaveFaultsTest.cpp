@@ -13,7 +13,8 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/journal/JournalTestDb.h"
-#include "ledger/master/CompanyForm.h"
+#include "ledger/common/SettingsStore.h"
+#include "ledger/master/CompanyEditor.h"
 #include "ledger/master/ItemNames.h"
 #include "ledger/master/PartyRegister.h"
 #include "platform/core/Cp932.h"
@@ -29,6 +30,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 using namespace nv;
@@ -80,6 +82,7 @@ struct SavePath {
     std::function<void(const fs::path& home)> setUp;
     std::function<Outcome(const fs::path& home)> save;
     std::function<std::string(const fs::path& home)> rows = {}; // the state's rows, when not the journal's
+    bool widgets = true; // false: the books' and the settings' own classes, run before any application exists
 };
 
 void JournalBooks(const fs::path& home)
@@ -127,18 +130,6 @@ std::string LedgerRows(const fs::path& home)
     return out.str();
 }
 
-// A screen's save: what it told the person, when it told of a failure.
-Outcome Shown(const std::function<void()>& save)
-{
-    auto* script = new ui::ScriptedPrompt;
-    ui::ScopedPrompt scope{std::unique_ptr<ui::Prompt>(script)};
-    save();
-    std::string said;
-    for (const auto& asked : script->AllAsked())
-        if (asked.icon == ui::Icon::Error) said += asked.text.toStdString() + "\n";
-    return {said.empty(), said, ""};
-}
-
 ModuleGlobal CompanyOf(const fs::path& home)
 {
     ModuleGlobal g;
@@ -147,22 +138,58 @@ ModuleGlobal CompanyOf(const fs::path& home)
     return g;
 }
 
-// The carry button after a new start was typed. A settings file left
-// behind a committed carry is promised to the next opening: through when
-// that opening puts it in place.
+struct NoStatus : StatusBarPanels {
+    void SetPanelText(int, const std::string&) override {}
+};
+
+// What 自社登録's editor returned, as its screen shows it: a failure is what
+// it says as an error.
+Outcome Said(const EditorOutcome& out)
+{
+    if (out.Shown != EditorOutcome::Tone::Error) return {};
+    return {false, out.Said, out.Cause};
+}
+
+// A settings file left behind committed books is promised to the menu's
+// next start: through when that start puts it in place.
+Outcome FinishedAtTheNextStart(const fs::path& home, const Outcome& out,
+                               const std::function<bool(const CompanySettings&)>& saved)
+{
+    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
+    ModuleGlobal reopened = CompanyOf(home);
+    {
+        Database db = OpenLedgerDatabase(Books(home));
+        SettingsStore(db, reopened.AppFolderPath).Reconcile();
+    }
+    reopened.gsReadCompany();
+    return {saved(reopened.Settings), out.said, out.detail};
+}
+
+// 閉じる after a name and a closing day were typed.
+Outcome SaveCompany(const fs::path& home)
+{
+    ModuleGlobal g = CompanyOf(home);
+    NoStatus status;
+    CompanyEditor editor(g, status);
+    editor.Open();
+    editor.SetField(8, "青木");
+    editor.SetClosingDay(1, "２０日");
+    return FinishedAtTheNextStart(home, Said(editor.Save()),
+                                  [](const CompanySettings& s) { return TrimRight(s.OwnerName) == "青木"; });
+}
+
+// The carry button after a new start was typed.
 Outcome CarryToNewStart(const fs::path& home)
 {
-    Outcome out = Shown([&] {
-        ModuleGlobal g = CompanyOf(home);
-        CompanyForm form(g);
-        form.Field(0)->setText("2005");
-        form.Field(6)->setText("4");
-        form.CarryForwardNow();
-    });
-    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
     ModuleGlobal g = CompanyOf(home);
-    { CompanyForm reopened(g); }
-    return {g.Settings.StartYear == 2005 && g.Settings.StartMonth == 4, out.said, ""};
+    NoStatus status;
+    CompanyEditor editor(g, status);
+    editor.Open();
+    editor.SetField(0, "2005");
+    editor.SetField(6, "4");
+    return FinishedAtTheNextStart(home, Said(editor.Carry()), [](const CompanySettings& s) {
+        return s.StartYear == 2005 && s.StartMonth == 4;
+    });
 }
 
 // What a step of a screen without its window gave.
@@ -228,13 +255,15 @@ Outcome DeleteCustomer(const fs::path& home)
 }
 
 const SavePath kPaths[] = {
-    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }},
-    {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }},
-    {"自社登録の保存", "company.w1",
-     [](auto& home) { WriteFileBytes(home / "company.w1", FormatCompanyFile(DefaultCompanyFile(2005))); },
-     [](auto& home) {
-         return Attempt([&] { WriteCompanyFile((home / "company.w1").string(), DefaultCompanyFile(2006)); });
-     }},
+    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }, {},
+     false},
+    {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }, {}, false},
+    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows, false},
+    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false},
+    {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows, false},
+    {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows, false},
+    {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows, false},
+    {"売上先の削除", nullptr, CompanyBooks, DeleteCustomer, LedgerRows, false},
     {"バックアップと複写", "複写.MDB",
      [](auto& home) {
          Database db = Database::Open(Books(home), OpenMode::Create);
@@ -276,11 +305,6 @@ const SavePath kPaths[] = {
          const viewer::PrintLoop::Outcome out = viewer::PrintLoop(*doc).Run({.printer = pdf, .pages = {1, 2}});
          return Outcome{out.printed, out.error.toStdString(), ""};
      }},
-    {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows},
-    {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows},
-    {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows},
-    {"売上先の削除", nullptr, CompanyBooks, DeleteCustomer, LedgerRows},
-    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows},
 };
 
 std::string State(const SavePath& path, const fs::path& home)
@@ -330,12 +354,14 @@ TEST(SaveFaults, EverySavePathKeepsTheOldStateAtEveryFailedWrite)
     int argc = 1;
     char program[] = "test_saves";
     char* argv[] = {program, nullptr};
-    QApplication app(argc, argv);
+    std::optional<QApplication> app;
     std::string log;
     SetLogSink([&](std::string_view line) { log.append(line).append("\n"); });
     std::map<std::string, int> failed;
     for (const SavePath& path : kPaths) {
         SCOPED_TRACE(path.name);
+        if (path.widgets && !app) app.emplace(argc, argv);
+        EXPECT_EQ(path.widgets, QCoreApplication::instance() != nullptr);
         for (const WriteStep step : {WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
             for (int nth = 1; nth < 500; ++nth) {
                 SCOPED_TRACE(nth);

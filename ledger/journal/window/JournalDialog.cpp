@@ -3,7 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/common/ImeHint.h"
 #include "ledger/common/LedgerSchema.h"
-#include "ledger/common/SettingsRecord.h"
+#include "ledger/common/SettingsStore.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/journal/window/JournalGridDelegate.h"
 #include "ledger/journal/window/PreviewViewer.h"
@@ -145,12 +145,13 @@ void JournalDialog::Load()
     db_ = OpenLedgerDatabase(global_.DbPath);
     db_.SetBusyTimeout(kBusyTimeoutMs);
     model_.SetReadOnly(db_.IsReadOnly());
-    // A save of 自社登録 that stopped half way is finished before the
-    // settings are read; a start the database was not carried to is said.
+    // The menu's start mended what a stopped save of 自社登録 left; a start
+    // the database was not carried to is said.
     try {
-        const SettingsCheck check = CheckSettingsAgainstDatabase(db_, global_.AppFolderPath);
+        const SettingsCheck check = SettingsStore(db_, global_.AppFolderPath).Compare();
         settingsNotice_ = Q(check.Message);
         if (check.State == SettingsAgreement::Differ) settingsNotice_ += "\n自社登録で繰越の計算を行ってください。";
+        if (check.RecordBytes) settingsNotice_ += "\n自社登録を開いて閉じると、設定ファイルを書き直します。";
     } catch (const std::exception& e) {
         settingsNotice_ = "補助簿DBの自社設定の記録を読めません。\n" + Q(ShownFailure("Journal", e));
     }

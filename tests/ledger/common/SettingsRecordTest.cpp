@@ -1,8 +1,9 @@
 // company.w1 against the database's record of the last save: which of the
-// two a crash left behind, and the one case that is finished on the spot.
+// two a crash left behind, mended by the menu's start and only read by every
+// other screen.
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/LedgerSchema.h"
-#include "ledger/common/SettingsRecord.h"
+#include "ledger/common/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -41,11 +42,14 @@ TEST(SettingsRecord, TheFileIsComparedWithTheSaveTheDatabaseRecorded)
         std::string after;
         const char* said;
         std::optional<std::string> recorded = {};   // the record's file, when not the save's
+        const char* spoil = nullptr;                // what another program did to the record
     } cases[] = {
         {"a database of an earlier version", false, old, old, SettingsAgreement::Unknown, old, ""},
         {"the file the save wrote", true, old, saved, SettingsAgreement::Agree, saved, ""},
         {"the save stopped before the file", true, old, old, SettingsAgreement::Finished, saved,
          "company.w1 を補助簿DBに合わせて書き直しました (期首 2005年4月1日)"},
+        {"a save of the same start stopped before the file", true, Relabelled(saved), Relabelled(saved),
+         SettingsAgreement::Finished, saved, "を補助簿DBに合わせて書き直しました (期首 2005年4月1日)"},
         {"the first save stopped before the file", true, "", std::nullopt, SettingsAgreement::Finished, saved, ""},
         {"the file changed since, the same start", true, old, Relabelled(saved), SettingsAgreement::Agree,
          Relabelled(saved), ""},
@@ -65,6 +69,11 @@ TEST(SettingsRecord, TheFileIsComparedWithTheSaveTheDatabaseRecorded)
          "記録された設定ファイルが壊れています", saved.substr(0, 120)},
         {"the file emptied, the record's file of another start", true, "", std::string(), SettingsAgreement::Lost,
          std::string(), "2004年10月1日 が記録の期首 2005年4月1日 と違います", old},
+        // A record that cannot be read says what 自社登録's save does with it.
+        {"a record that is no hex beside a file with its start", true, old, old, SettingsAgreement::Damaged, old,
+         "自社登録を閉じると、保存する期首の記録に書き直します。", {}, "UPDATE 自社設定 SET 設定ファイル = 'zz'"},
+        {"a record that is no hex beside no file", true, old, std::nullopt, SettingsAgreement::Damaged, "",
+         "設定ファイルに期首がないため、自社登録を閉じると、この記録を消します", {}, "UPDATE 自社設定 SET 設定ファイル = 'zz'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,11 +82,25 @@ TEST(SettingsRecord, TheFileIsComparedWithTheSaveTheDatabaseRecorded)
         CreateEmptyLedgerDatabase(dir.file("補助簿DB.MDB"));
         Database db = OpenLedgerDatabase(dir.file("補助簿DB.MDB"));
         if (c.record) WriteSettingsRecord(db, {{2005, 4, 1}, c.recorded.value_or(saved), c.previous, {}});
+        if (c.spoil) db.Execute(c.spoil);
         if (c.file) nvtest::WriteFileBytes(w1, *c.file);
-        const SettingsCheck check = CheckSettingsAgainstDatabase(db, dir.path().string());
+        SettingsStore store(db, dir.path().string());
+        // Read alone, nothing is written; what the menu would put back is
+        // handed over instead.
+        const SettingsCheck read = store.Compare();
+        EXPECT_EQ(read.State, c.state);
+        EXPECT_EQ(std::filesystem::exists(w1), c.file.has_value());
+        if (c.file) {
+            EXPECT_EQ(nvtest::ReadFileBytes(w1), *c.file);
+        }
+        const bool mends = c.state == SettingsAgreement::Finished || c.state == SettingsAgreement::Restored;
+        EXPECT_EQ(read.RecordBytes, mends ? std::optional<std::string>(saved) : std::nullopt);
+        const SettingsCheck check = store.Reconcile();
         EXPECT_EQ(check.State, c.state);
         EXPECT_NE(check.Message.find(c.said), std::string::npos) << check.Message;
-        EXPECT_EQ(nvtest::ReadFileBytes(w1), c.after);
+        if (std::filesystem::exists(w1) || !c.after.empty()) {
+            EXPECT_EQ(nvtest::ReadFileBytes(w1), c.after);
+        }
     }
 }
 

@@ -260,10 +260,14 @@ TEST_F(CarryForward, ClosingDaysCopiedAsExactTexts)
     EXPECT_TRUE(bar.texts.empty());
 }
 
+// The year before as the books hold it: from the start in force to the day
+// before the new one; without one before the new start (none known, or a
+// start typed backwards), the new start less one year.
 TEST_F(CarryForward, PreviousYearIsTheYearBeforeTheStart)
 {
     struct Case {
         LineDate start, from, to;
+        std::optional<LineDate> inForce = {};
     } cases[] = {
         {{2005, 4, 1}, {2004, 4, 1}, {2005, 3, 31}},
         {{2005, 1, 1}, {2004, 1, 1}, {2004, 12, 31}},
@@ -271,12 +275,43 @@ TEST_F(CarryForward, PreviousYearIsTheYearBeforeTheStart)
         {{2008, 2, 29}, {2007, 3, 1}, {2008, 2, 28}},
         {{2009, 3, 1}, {2008, 3, 1}, {2009, 2, 28}},
         {{2004, 3, 1}, {2003, 3, 1}, {2004, 2, 29}},
+        {{2005, 4, 16}, {2004, 4, 1}, {2005, 4, 15}, LineDate{2004, 4, 1}},
+        {{2005, 4, 1}, {2004, 10, 1}, {2005, 3, 31}, LineDate{2004, 10, 1}},
+        {{2024, 2, 29}, {2023, 3, 1}, {2024, 2, 28}, LineDate{2025, 3, 16}},
+        {{2025, 3, 16}, {2024, 3, 16}, {2025, 3, 15}, LineDate{2025, 3, 16}},
     };
     for (const Case& c : cases) {
-        FiscalPeriod p = PreviousFiscalYear(c.start);
+        FiscalPeriod p = PreviousFiscalYear(c.start, c.inForce);
         EXPECT_EQ(std::tie(p.Start.year, p.Start.month, p.Start.day), std::tie(c.from.year, c.from.month, c.from.day));
         EXPECT_EQ(std::tie(p.End.year, p.End.month, p.End.day), std::tie(c.to.year, c.to.month, c.to.day));
     }
+}
+
+// A firm moves its start from 2004/4/1 to 2005/4/16: the year carried is
+// 2004/4/1-2005/4/15, whole. Balances as the journal keeps them before its
+// 残高更新 (0 on the lines typed since): the year less one from the new start
+// (2004/4/16-2005/4/15) would begin at the 0 of 5/20 and give the supplier
+// 5,000, and would find no line of the customer's.
+TEST_F(CarryForward, AYearWhoseStartDayMovedIsCarriedWhole)
+{
+    SetYear(2005, 4, 16, 2006, 4, 15);
+    Party(P, 1, "山田商店", I(100000));
+    Add(P, 1, L(0, 2004, 4, 1, "前期繰越金額", N, N, I(100000)));
+    Add(P, 1, L(1, 2004, 4, 10, "鋼材", I(20000), N, I(0)));
+    Add(P, 1, L(2, 2004, 5, 20, "振込", N, I(30000), I(0)));
+    Add(P, 1, L(3, 2005, 4, 15, "鋼材", I(5000), N, I(0)));
+    Party(S, 1, "青木商会", I(50000));
+    Add(S, 1, L(0, 2004, 4, 1, "前期繰越金額", N, N, I(50000)));
+    Add(S, 1, L(1, 2004, 4, 15, "製品", I(12000), N, I(0)));
+    Add(S, 1, L(0, 2005, 4, 16, "製品", I(3000), N, I(0)));
+    EXPECT_EQ(sCarryForward(db, settings, bar, LineDate{2004, 4, 1}), 2);
+    // 100,000 + 20,000 - 30,000 + 5,000 and 50,000 + 12,000.
+    EXPECT_EQ(PartyValue(P, 1, "繰越金額"), I(95000));
+    EXPECT_EQ(LinesFrom(P, 1, 2005, 4, 16), std::vector<Line>{Carry(0, 2005, 4, 16, 95000)});
+    EXPECT_EQ(PartyValue(S, 1, "繰越金額"), I(62000));
+    EXPECT_EQ(LinesFrom(S, 1, 2005, 4, 16), std::vector<Line>{L(0, 2005, 4, 16, "製品", I(3000), N, I(0))});
+    // Run again, nothing more changes.
+    EXPECT_EQ(sCarryForward(db, settings, bar, LineDate{2004, 4, 1}), 0);
 }
 
 TEST_F(CarryForward, WholeDatesForALateStartDayAndACalendarYear)
@@ -413,7 +448,10 @@ TEST_F(CarryForward, AFailureAnywhereLeavesEverythingAsItWas)
         db.Execute(c.trigger);
         Snapshot before = Snap();
         bar.texts.clear();
-        CarryForwardError e = Failure([&] { c.both ? RunBoth() : sCarryForward(db, settings, bar); });
+        CarryForwardError e = Failure([&] {
+            if (c.both) RunBoth();
+            else sCarryForward(db, settings, bar);
+        });
         EXPECT_EQ(e.Step(), c.step) << e.what();
         ASSERT_TRUE(e.Party()) << e.what();
         EXPECT_EQ(e.Party()->Side, c.side);
@@ -441,7 +479,8 @@ TEST_F(CarryForward, ReadOnlyAndLockedDatabasesChangeNothing)
     other.BeginTrans();
     other.Execute("UPDATE \"品名\" SET \"品名\" = 'x'");
     db.SetBusyTimeout(100);
-    for (auto run : {sCarryForward, gsShimebiSet}) {
+    using Run = std::function<void(Database&, const CompanySettings&, StatusBarPanels&)>;
+    for (const Run& run : {Run([](auto& d, auto& s, auto& b) { sCarryForward(d, s, b); }), Run(gsShimebiSet)}) {
         auto t0 = std::chrono::steady_clock::now();
         CarryForwardError e = Failure([&] { run(db, settings, bar); });
         auto waited = std::chrono::steady_clock::now() - t0;

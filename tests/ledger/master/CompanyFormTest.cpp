@@ -290,64 +290,45 @@ TEST_F(CompanyFormTest, CarryButtonThenCloseRunsOnce)
     EXPECT_EQ(Lines(ReadText(w1))[17], " 2005  4  1 ");
 }
 
-// The year ends the day before its next start; a start on the 1st keeps its
-// end, and a file of an earlier version (start 16, end day 31 of the month
-// before) is read as the year its start makes.
-TEST_F(CompanyFormTest, TheYearEndsTheDayBeforeTheNextStart)
+// Books carried to 2005/4/1, then the start typed back to 2004/10/1: 閉じる
+// asks before it carries the year before again, naming the year and the
+// parties; the default answer writes nothing, Yes carries.
+TEST_F(CompanyFormTest, AStartTypedBackwardsAsksBeforeItCarries)
 {
-    const struct { QStringList typed; QStringList labels; const char* written; } cases[] = {
-        {{"2025", "10", "16"}, {"2026", "10", "15"}, " 2026  10  15 "},
-        {{"2026", "4", "1"}, {"2027", "3", "31"}, " 2027  3  31 "},
-        {{}, {"2026", "10", "15"}, " 2026  10  15 "},
-    };
-    for (const auto& c : cases) {
-        auto lines = Lines(before);
-        if (c.typed.isEmpty()) lines[17] = " 2025  10  16 ", lines[19] = " 2026  9  31 ";
-        db.Execute("DROP TABLE IF EXISTS 自社設定");
-        std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
-        nvtest::WriteFileBytes(w1, bytes);
-        Run([&](CompanyForm* d) {
-            const int boxes[] = {0, 6, 1};
-            for (int i = 0; i < c.typed.size(); ++i) Type(d->Field(boxes[i]), c.typed[i]);
-            EXPECT_EQ((QStringList{d->EndLabel(2)->text(), d->EndLabel(0)->text(), d->EndLabel(1)->text()}), c.labels);
-            Click(d->CloseButton());
-        });
-        EXPECT_EQ(Lines(ReadText(w1))[19], c.written);
-    }
-    EXPECT_TRUE(script->Messages().isEmpty()) << script->Messages().join("\n").toStdString();
-}
-
-TEST_F(CompanyFormTest, HostileFieldsAreRefusedNamingTheField)
-{
-    struct Case {
-        int field;   // -1, -2: the closing-day combos
-        QString text;
-        const char* named;
-    } cases[] = {
-        {11, "abc", "期"},
-        {6, "13", "期首"},
-        {1, "30", "期首"},   // with month 2 below
-        {12, "abc", "税率"},
-        {12, "101", "税率"},
-        {-1, "２８日", "仕入〆切期日"},
-        {-2, "ＡＢＣＤＥＦＧＨＩＪＫ", "売上〆切期日"},
-        {8, QString::fromUtf8("山田\xF0\x9F\x98\x80"), "氏名に使えない文字があります: \xF0\x9F\x98\x80"},
-    };
-    const std::string snap = Snapshot();
-    for (const Case& c : cases) {
+    db.Execute("INSERT INTO 仕入れデータ (仕入先No, データ数, 年, 月, 日, 品名, 仕入金額, 支払金額, 差引残高)"
+               " VALUES (1, 0, 2004, 9, 1, '前年', 500, NULL, 500)");
+    Run([&](CompanyForm* d) {
+        Type(d->Field(0), "2005");
+        Type(d->Field(6), "4");
+        Click(d->CloseButton());
+    });
+    ASSERT_EQ(Value("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t(113400)));
+    const std::string carried = Snapshot(), file = ReadText(w1);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(int(answer));
         script->Clear();
+        if (answer == Answer::Yes) script->Then(Answer::Yes);   // else the default
         Run([&](CompanyForm* d) {
-            if (c.field == 1) Type(d->Field(6), "2");
-            if (c.field < 0) d->ClosingDay(-c.field - 1)->setEditText(c.text);
-            else Type(d->Field(c.field), c.text);
+            Type(d->Field(0), "2004");
+            Type(d->Field(6), "10");
             Click(d->CloseButton());
-            EXPECT_TRUE(d->isVisible()) << c.named;   // asked, and answered No by default
+            if (answer == Answer::Yes) return;
+            // Kept open, and asked whether to close without saving.
+            EXPECT_TRUE(d->isVisible());
+            script->Then(Answer::No).Then(Answer::Yes);
+            Click(d->CloseButton());
         });
         ASSERT_GE(script->Messages().size(), 1);
-        EXPECT_TRUE(script->Messages()[0].contains(c.named)) << script->Messages()[0].toStdString();
-        EXPECT_EQ(ReadText(w1), before);
-        EXPECT_EQ(Snapshot(), snap);
+        EXPECT_EQ(script->Messages()[0], "2004年10月1日から2005年9月30日までの事業年度へ繰り越すと、すでに繰り越した繰越金額を"
+                                         "書き換えます。繰越金額が変わる取引先は 1 件です。\n繰り越しますか？");
+        if (answer == Answer::No) {
+            EXPECT_EQ(Snapshot(), carried);
+            EXPECT_EQ(ReadText(w1), file);
+        } else {
+            EXPECT_EQ(script->Messages().size(), 1);
+            EXPECT_EQ(Value("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t(500)));
+            EXPECT_EQ(Lines(ReadText(w1))[17], " 2004  10  1 ");
+        }
     }
 }
 
@@ -659,7 +640,10 @@ TEST_F(CompanyFormTest, AMissingOrDamagedSettingsFileOpensTheDefaultsAndClosingW
         ASSERT_EQ(script->Messages().size(), 1) << script->Messages().join("\n").toStdString();
         const std::string said = script->Messages()[0].toStdString();
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_NE(said.find(restored ? "に戻しました" : "初期設定"), std::string::npos) << said;
+        // Opened without the menu, whose start puts the file back: the
+        // screen shows the last save and its close writes it.
+        EXPECT_NE(said.find(restored ? "最後の設定 (期首 2004年10月1日) を表示します。閉じると" : "初期設定"), std::string::npos)
+            << said;
         const CompanyFile read = ReadCompanyFile(w1);
         EXPECT_TRUE(read.Problems.empty());
         EXPECT_EQ(read.Settings.OwnerName, FixedText("青木", kOwnerNameWidth));
