@@ -3,11 +3,16 @@
 // item names for 品名. Enter and Tab in an open editor go to the window
 // first, which takes the text (or refuses it and keeps the editor open) and
 // moves on. A figure is drawn whole or not at all, and a 品名 cut by its
-// narrowed column shows whole in a tip.
+// narrowed column shows the whole characters it holds, and whole in a tip.
+// The 品名 editor opens at least as wide as the column's design width and
+// grows with the name typed, over its neighbours, up to the view's width.
+#include <QFontMetrics>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
+
+class QComboBox;
 
 namespace nv {
 
@@ -23,13 +28,19 @@ public:
         : QStyledItemDelegate(parent), itemColumn_(itemColumn) {}
 
     void SetItemNames(QStringList names) { itemNames_ = std::move(names); }
+    void SetItemEditorWidth(int width) { itemEditorWidth_ = width; }
     void SetKeyHandlers(Commit c, KeyEntry k) { commit_ = std::move(c), keyEntry_ = std::move(k); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
     static QString EditorText(QWidget* editor);
+    // The longest start of text, in whole characters, that takes no more
+    // than room.
+    static QString WholeCharactersIn(const QString& text, const QFontMetrics& metrics, int room);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -39,7 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitItemEditor(QComboBox* combo) const;
+
     int itemColumn_;
+    int itemEditorWidth_ = 0;
     QStringList itemNames_;
     Commit commit_;
     KeyEntry keyEntry_;
