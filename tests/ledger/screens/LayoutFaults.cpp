@@ -374,12 +374,20 @@ QStringList ShownGridFaults(QTableView* view)
         for (int c = 0; c < m->columnCount(); ++c) {
             const QModelIndex cell = m->index(r, c);
             const QString text = Lines(cell.data().toString()).join(QString());
-            if (view->isColumnHidden(c) || text.isEmpty() || !(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight) ||
-                !inView.contains(view->visualRect(cell)))
+            const QRect box = view->visualRect(cell);
+            if (view->isColumnHidden(c) || text.isEmpty() || box.top() < 0 || box.bottom() > inView.bottom()) continue;
+            // A text its column cuts shows the whole characters it holds.
+            const QString drawn = texts.value({r, c});
+            if (!(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)) {
+                if (box.left() >= 0 && (drawn.isEmpty() || !text.startsWith(drawn)))
+                    out << QStringLiteral("%1 row %2 column %3 \"%4\" is drawn \"%5\"")
+                               .arg(Name(view)).arg(r).arg(c).arg(text, drawn);
                 continue;
-            if (texts.value({r, c}) != text)
+            }
+            if (!inView.contains(box)) continue;
+            if (drawn != text)
                 out << QStringLiteral("%1 row %2 column %3 \"%4\" wholly in view is drawn \"%5\"")
-                           .arg(Name(view)).arg(r).arg(c).arg(text, texts.value({r, c}));
+                           .arg(Name(view)).arg(r).arg(c).arg(text, drawn);
         }
     }
     return out;

@@ -29,7 +29,8 @@ QStringList DrawnGridFaults(QTableView* view, bool currentInSight = true);
 // What a person sees of the grid after a scroll: the rows of its view in the
 // window's backing store (what the screen holds, not painted again) against
 // a fresh paint of the window, and each figure of a row wholly in view drawn
-// whole in its cell where the cell lies wholly in view.
+// whole in its cell where the cell lies wholly in view; a text its column
+// cuts drawn as its first whole characters.
 QStringList ShownGridFaults(QTableView* view);
 
 } // namespace nvtest

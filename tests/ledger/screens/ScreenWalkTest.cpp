@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -224,6 +225,32 @@ void EscapeTwice(QWidget* window, const std::string& screen)
     EXPECT_TRUE(window->isVisible()) << screen << " closed on Escape";
 }
 
+// A 13-character name typed into the 品名 cell of a row can be read whole
+// while it is typed, however narrow the column; Escape leaves it untaken.
+void TypeLongName(QWidget* journal, QTableView* grid, int row, const std::string& screen)
+{
+    const QString name = QStringLiteral("六角ボルトＭ８ステンレス製");
+    grid->setCurrentIndex(grid->model()->index(row, 5));
+    // Keys of text the input method hands on, one character each.
+    auto type = [](QWidget* to, const QString& text) {
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(grid, name.left(1));
+    auto* editor = grid->viewport()->findChild<QComboBox*>(QStringLiteral("TDBDropDown1"));
+    ASSERT_TRUE(editor && editor->isVisible()) << screen;
+    type(editor->lineEdit(), name.mid(1));
+    QApplication::processEvents();
+    QLineEdit* line = editor->lineEdit();
+    const int text = line->fontMetrics().horizontalAdvance(name);
+    const QRect room = line->contentsRect().marginsRemoved(line->textMargins());
+    EXPECT_EQ(line->text(), name) << screen;
+    EXPECT_LE(text, room.width() - 2) << screen << ": 品名 typed needs " << text << " px, its editor shows " << room.width()
+                                      << " (" << journal->width() << "x" << journal->height() << ")";
+    EXPECT_TRUE(grid->viewport()->rect().contains(editor->geometry())) << screen;
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible()) << screen;
+}
+
 // The journal read as drawn after each step a bookkeeper takes in it: no
 // figure cut at the view's edge and the line being typed wholly in sight.
 void WalkJournal(QWidget* journal, const std::string& screen)
@@ -232,6 +259,7 @@ void WalkJournal(QWidget* journal, const std::string& screen)
     const int lines = grid->model()->rowCount();
     const struct { const char* step; std::function<void()> act; } steps[] = {
         {"opened", [] {}},
+        {"a long 品名 typed", [&] { TypeLongName(journal, grid, lines - 1, screen); }},
         {"an amount typed", [&] {
              grid->setCurrentIndex(grid->model()->index(lines - 1, 8));
              QTest::keyClicks(grid, QStringLiteral("1"));
