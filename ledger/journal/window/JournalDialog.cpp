@@ -243,6 +243,7 @@ void JournalDialog::BuildForm()
 
     grid_ = new QTableView(this);
     grid_->setObjectName("DBGrid1");
+    grid_->setHorizontalHeader(new JournalGridHeader(grid_));
     body->addWidget(grid_, 1);
     grid_->setModel(&model_);
     delegate_ = new JournalGridDelegate(Col(JournalColumn::Item), grid_);
@@ -284,10 +285,12 @@ void JournalDialog::BuildForm()
         }
         FitColumnsToView();
     });
-    // A figure cut at the view's side is drawn empty: a sideways scroll
-    // moves its empty cell into view, and only a paint of the whole view
-    // draws it again.
+    // A figure or caption cut at the view's side is drawn apart from the
+    // rest of its column: a sideways scroll moves its pixels, and only a
+    // paint of the whole view draws it again.
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, grid_->viewport(),
+            qOverload<>(&QWidget::update));
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, grid_->horizontalHeader()->viewport(),
             qOverload<>(&QWidget::update));
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, &JournalDialog::CurrentChanged);
 

@@ -4,15 +4,18 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nv {
 
@@ -95,12 +98,19 @@ void JournalGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyleOptionViewItem shown = option;
     initStyleOption(&shown, index);
     // A figure the view's side cuts reads as another amount ("￥1,234,818"
-    // of ￥1,234,818,050): its cell is drawn empty until it is scrolled into
-    // view whole. A row the top or bottom edge cuts is drawn as it is: a
-    // scroll moves its pixels into view without drawing them again.
+    // of ￥1,234,818,050): a cell cut sideways shows its figure whole in the
+    // part of it in view, or nothing where that part cannot hold it. A row
+    // the top or bottom edge cuts is drawn as it is: a scroll moves its
+    // pixels into view without drawing them again.
     const QRect port = view->viewport()->rect();
     const bool figure = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
-    if (figure && (option.rect.left() < port.left() || option.rect.right() > port.right())) shown.text.clear();
+    if (figure && (option.rect.left() < port.left() || option.rect.right() > port.right())) {
+        shown.rect.setLeft(std::max(option.rect.left(), port.left()));
+        shown.rect.setRight(std::min(option.rect.right(), port.right()));
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int need = int(std::ceil(QFontMetricsF(shown.font).horizontalAdvance(shown.text))) + 2 * margin;
+        if (need > shown.rect.width()) shown.text.clear();
+    }
     // A name longer than its column shows the whole characters it holds,
     // the rest in the tip; an ellipsis alone would say nothing.
     if (index.column() == itemColumn_ && !shown.text.isEmpty()) {
@@ -123,6 +133,34 @@ QString JournalGridDelegate::WholeCharactersIn(const QString& text, const QFontM
         fits = end;
     }
     return text.left(fits);
+}
+
+void JournalGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const QRect port = viewport()->rect();
+    if (rect.left() >= port.left() && rect.right() <= port.right()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    QRect shown = rect;
+    shown.setLeft(std::max(rect.left(), port.left()));
+    shown.setRight(std::min(rect.right(), port.right()));
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    QFont font = this->font();
+    // The current column's caption is drawn bold.
+    if (highlightSections() && selectionModel() && selectionModel()->currentIndex().column() == logicalIndex)
+        font.setBold(true);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    if (QFontMetrics(font).horizontalAdvance(caption) + 2 * margin <= shown.width()) {
+        QHeaderView::paintSection(painter, shown, logicalIndex);
+        return;
+    }
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
 }
 
 bool JournalGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

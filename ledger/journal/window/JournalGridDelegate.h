@@ -2,11 +2,13 @@
 // Editors of the journal grid: a line edit per cell, an editable list of
 // item names for 品名. Enter and Tab in an open editor go to the window
 // first, which takes the text (or refuses it and keeps the editor open) and
-// moves on. A figure is drawn whole or not at all, and a 品名 cut by its
+// moves on. A figure is drawn whole or not at all (in the part of its cell
+// in view where the view's side cuts the cell), and a 品名 cut by its
 // narrowed column shows the whole characters it holds, and whole in a tip.
 // The 品名 editor opens at least as wide as the column's design width and
 // grows with the name typed, over its neighbours, up to the view's width.
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -57,6 +59,21 @@ private:
     QStringList itemNames_;
     Commit commit_;
     KeyEntry keyEntry_;
+};
+
+// The grid's column captions: a section the view's side cuts shows its
+// caption whole in the part of it in view, or none, as its figures do.
+class JournalGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit JournalGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
 } // namespace nv
