@@ -36,12 +36,14 @@ public:
         if (painter()->hasClipping()) ++clippedTexts;
         textStarts << transform_.map(p);
         textItems << t.text();
+        textWidths << t.width() * transform_.m11();
     }
 
     int paths = 0, rects = 0, lines = 0, polygons = 0, texts = 0, clips = 0;
     int clippedTexts = 0; // texts drawn while the painter clipped
     QList<QPointF> textStarts; // each text's baseline start in device pixels
     QStringList textItems;     // each text, as drawn at its start
+    QList<qreal> textWidths;   // each text's width in device pixels
 
 private:
     QTransform transform_;
