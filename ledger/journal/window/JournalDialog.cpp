@@ -264,11 +264,11 @@ void JournalDialog::BuildForm()
                                         kFewRows * grid_->verticalHeader()->defaultSectionSize() +
                                         2 * grid_->frameWidth());
     grid_->installEventFilter(this);
-    // Balances change under a reload; a typed cell changes its own row.
-    // The first paint fits every figure column once, after its reload,
-    // while the grid is hidden.
+    // Balances change under a reload, and a line with the widest figure
+    // may be gone; a typed cell changes its own row. The first paint fits
+    // every figure column once, after its reload, while the grid is hidden.
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (firstPaintDone_ && !grid_->isHidden()) FitFigureColumns(false);
+        if (firstPaintDone_ && !grid_->isHidden()) FitFigureColumns(true);
         rowBeforeIndex_ = -1;
     });
     connect(&model_, &QAbstractItemModel::layoutChanged, this, [this] {

@@ -472,7 +472,15 @@ TEST_F(JournalWindowTest, TheGridKeepsItsIndicatorAndColumnWidths)
         {"再表示 after it", [&] { Click(x, "cmdRefresh"); }, true},
         {"a wide amount", [&] { GoTo(x, 1, 9); Enter(x, "-2147483647"); GoTo(x, 0, 3); }, false},
         {"the amount corrected", [&] { GoTo(x, 1, 9); Enter(x, "5"); GoTo(x, 0, 3); }, true},
-        {"a wide amount again", [&] { GoTo(x, 1, 9); Enter(x, "-2147483647"); GoTo(x, 0, 3); }, false},
+        {"a wide amount and price again",
+         [&] {
+             GoTo(x, 1, 7);
+             Enter(x, "-123456789.25");
+             GoTo(x, 1, 9);
+             Enter(x, "-2147483647");
+             GoTo(x, 0, 3);
+         },
+         false},
         {"its line deleted", [&] { GoTo(x, 1, 3); Click(x, "cmdDelete"); }, true},
     };
     for (const auto& s : steps) {
