@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QStringList>
 #include <QTransform>
 
 namespace nvtest {
@@ -29,16 +30,20 @@ public:
     void drawLines(const QLineF*, int n) override { lines += n; }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++polygons; }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++polygons; }
-    void drawTextItem(const QPointF& p, const QTextItem&) override
+    void drawTextItem(const QPointF& p, const QTextItem& t) override
     {
         ++texts;
         if (painter()->hasClipping()) ++clippedTexts;
         textStarts << transform_.map(p);
+        textItems << t.text();
+        textWidths << t.width() * transform_.m11();
     }
 
     int paths = 0, rects = 0, lines = 0, polygons = 0, texts = 0, clips = 0;
     int clippedTexts = 0; // texts drawn while the painter clipped
     QList<QPointF> textStarts; // each text's baseline start in device pixels
+    QStringList textItems;     // each text, as drawn at its start
+    QList<qreal> textWidths;   // each text's width in device pixels
 
 private:
     QTransform transform_;

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -243,6 +244,7 @@ void JournalDialog::BuildForm()
 
     grid_ = new QTableView(this);
     grid_->setObjectName("DBGrid1");
+    grid_->setHorizontalHeader(new JournalGridHeader(grid_));
     body->addWidget(grid_, 1);
     grid_->setModel(&model_);
     delegate_ = new JournalGridDelegate(Col(JournalColumn::Item), grid_);
@@ -263,17 +265,34 @@ void JournalDialog::BuildForm()
                                         kFewRows * grid_->verticalHeader()->defaultSectionSize() +
                                         2 * grid_->frameWidth());
     grid_->installEventFilter(this);
-    // Balances change under a reload; a typed cell changes its own row.
-    // The first paint widens every figure column once, after its reload,
-    // while the grid is hidden.
+    // Balances change under a reload, and a line with the widest figure
+    // may be gone; a typed cell changes its own row. The first paint fits
+    // every figure column once, after its reload, while the grid is hidden.
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (firstPaintDone_ && !grid_->isHidden()) WidenFigureColumns(false);
+        if (firstPaintDone_ && !grid_->isHidden()) FitFigureColumns(true);
+        rowBeforeIndex_ = -1;
+    });
+    connect(&model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        rowBeforeIndex_ = -1;
+        if (grid_->currentIndex().isValid()) RememberRow(grid_->currentIndex().row());
     });
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        for (int r = from.row(); r <= to.row(); ++r)
+        for (int r = from.row(); r <= to.row(); ++r) {
             for (int c = from.column(); c <= to.column(); ++c)
-                if (IsNumberColumn(static_cast<JournalColumn>(c))) WidenFor(c, model_.index(r, c).data().toString());
+                if (IsNumberColumn(static_cast<JournalColumn>(c)))
+                    FigureChanged(c, r == rowBeforeIndex_ ? &rowBefore_[static_cast<size_t>(c)] : nullptr,
+                                  model_.index(r, c).data().toString());
+            RememberRow(r);
+        }
+        FitColumnsToView();
     });
+    // A figure or caption cut at the view's side is drawn apart from the
+    // rest of its column: a sideways scroll moves its pixels, and only a
+    // paint of the whole view draws it again.
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, grid_->viewport(),
+            qOverload<>(&QWidget::update));
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, grid_->horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, &JournalDialog::CurrentChanged);
 
     const struct { const char* name; const char* text; const char* tip; int left; void (JournalDialog::*slot)(); } buttons[] = {
@@ -343,38 +362,68 @@ void JournalDialog::SetGridColumns()
     const QHeaderView* header = grid_->horizontalHeader();
     for (int c = 0; c < kJournalColumnCount; ++c) {
         const QString caption = model_.headerData(c, Qt::Horizontal).toString();
-        wanted_[c] = ui::HeaderFitWidth(header, caption, ui::DesignPixels(grid_, widths[c]));
+        design_[c] = wanted_[c] = ui::HeaderFitWidth(header, caption, ui::DesignPixels(grid_, widths[c]));
         const auto column = static_cast<JournalColumn>(c);
-        least_[c] = column == JournalColumn::Item || IsNumberColumn(column) ? ui::HeaderFitWidth(header, caption, 0) : wanted_[c];
+        caption_[c] = least_[c] =
+            column == JournalColumn::Item || IsNumberColumn(column) ? ui::HeaderFitWidth(header, caption, 0) : wanted_[c];
         grid_->setColumnWidth(c, wanted_[c]);
     }
+    delegate_->SetItemEditorWidth(design_[Col(JournalColumn::Item)]);
     columnsSet_ = true;
 }
 
-void JournalDialog::WidenFigureColumns(bool fractionsToo)
+void JournalDialog::FitFigureColumns(bool fractionsToo)
 {
     const std::array<QString, kJournalColumnCount> figures = model_.LongestFigures(fractionsToo);
     for (int c = 0; c < kJournalColumnCount; ++c) {
         const auto column = static_cast<JournalColumn>(c);
         if (IsNumberColumn(column) && (fractionsToo || !JournalGridModel::HoldsFractions(column)))
-            WidenFor(c, figures[static_cast<size_t>(c)]);
+            SetLeast(c, FigureWidth(figures[static_cast<size_t>(c)]));
     }
+    FitColumnsToView();
 }
 
-void JournalDialog::WidenFor(int column, const QString& figure)
+int JournalDialog::FigureWidth(const QString& figure) const
 {
     // A figure is never cut: its column takes the text, the item view's
-    // margins on both sides and the grid line. Columns only widen while the
-    // window is open, so the grid does not shift as lines are typed. Drawn
-    // at a screen scale of 125 % a text takes a fraction of a pixel more
-    // than its rounded width, and a cell cuts it at the first.
+    // margins on both sides and the grid line. Drawn at a screen scale of
+    // 125 % a text takes a fraction of a pixel more than its rounded width,
+    // and a cell cuts it at the first.
+    if (figure.isEmpty()) return 0;
     const int margin = grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
     const int text = int(std::ceil(QFontMetricsF(grid_->font()).horizontalAdvance(figure)));
-    const int need = text + 2 * margin + (grid_->showGrid() ? 1 : 0);
-    if (need <= least_[column]) return;
-    least_[column] = need;
-    wanted_[column] = std::max(wanted_[column], need);
-    FitColumnsToView();
+    return text + 2 * margin + (grid_->showGrid() ? 1 : 0);
+}
+
+void JournalDialog::SetLeast(int column, int figureWidth)
+{
+    least_[column] = std::max(caption_[column], figureWidth);
+    wanted_[column] = std::max(design_[column], least_[column]);
+}
+
+void JournalDialog::FigureChanged(int column, const QString* before, const QString& now)
+{
+    if (!columnsSet_) return;
+    const int need = FigureWidth(now);
+    if (need > least_[column]) {
+        SetLeast(column, need);
+        return;
+    }
+    // The column narrows only when the figure it was widened for is gone;
+    // a figure not known before may have been that one.
+    if (need == least_[column] || least_[column] == caption_[column]) return;
+    if (before && FigureWidth(*before) < least_[column]) return;
+    const auto c = static_cast<JournalColumn>(column);
+    const std::array<QString, kJournalColumnCount> figures = model_.LongestFigures(JournalGridModel::HoldsFractions(c));
+    SetLeast(column, FigureWidth(figures[static_cast<size_t>(column)]));
+}
+
+void JournalDialog::RememberRow(int row)
+{
+    rowBeforeIndex_ = row;
+    for (int c = 0; c < kJournalColumnCount; ++c)
+        rowBefore_[static_cast<size_t>(c)] =
+            IsNumberColumn(static_cast<JournalColumn>(c)) ? model_.index(row, c).data().toString() : QString();
 }
 
 void JournalDialog::FitColumnsToView()
@@ -445,7 +494,7 @@ void JournalDialog::FirstPaint()
         if (!book_->NewLine()) book_->AppendNewLine();
     });
     model_.Reload();
-    WidenFigureColumns(true);
+    FitFigureColumns(true);
     grid_->show();
     FitWindowToGrid();
     ShowNewLine();
@@ -497,6 +546,7 @@ void JournalDialog::KeepCurrentInView()
 void JournalDialog::CurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     if (!current.isValid()) return;
+    if (current.row() != rowBeforeIndex_) RememberRow(current.row());
     navigator_->setText("ﾚｺｰﾄﾞ: " + QString::number(current.row() + 1));
     ChangeIme(current.column());
     if (!moving_ && previous.isValid() && previous.row() != current.row()) SaveBook();

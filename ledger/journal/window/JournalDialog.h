@@ -66,10 +66,17 @@ private:
     void ApplySideWords();
     void FillLabels();
     void SetGridColumns();
-    // Number columns widen to the figures they hold (fractions: 数量 and
-    // 単価 too, which costs a pass over every line).
-    void WidenFigureColumns(bool fractionsToo);
-    void WidenFor(int column, const QString& figure);
+    // Number columns take the width of the widest figure the books hold
+    // (fractions: 数量 and 単価 too, which costs a pass over every line).
+    void FitFigureColumns(bool fractionsToo);
+    // A cell's figure changed from before to now: its column widens to it,
+    // or narrows to the books' widest once the widest is gone (before is
+    // null where the row was not drawn before).
+    void FigureChanged(int column, const QString* before, const QString& now);
+    int FigureWidth(const QString& figure) const;
+    void SetLeast(int column, int figureWidth);
+    // The figures of a row as drawn, to tell what a change replaced.
+    void RememberRow(int row);
     void FitWindowToGrid();
     // Every column in the grid's view without a sideways scroll where the
     // columns can give way without cutting a caption or a figure.
@@ -118,6 +125,10 @@ private:
     bool columnsSet_ = false;
     std::array<int, kJournalColumnCount> wanted_{};   // each column's width where the grid has the room
     std::array<int, kJournalColumnCount> least_{};    // the least that shows its caption and figures whole
+    std::array<int, kJournalColumnCount> design_{};   // the design width, or the caption's where wider
+    std::array<int, kJournalColumnCount> caption_{};  // the least that shows the caption whole
+    std::array<QString, kJournalColumnCount> rowBefore_;
+    int rowBeforeIndex_ = -1;
     ObjectRef ink_;
     QString viewerProgram_;
     bool waitingForViewer_ = false;

@@ -4,13 +4,27 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nv {
+
+namespace {
+
+// The 品名 editor's cell, as the view last placed it.
+constexpr const char* kCellProperty = "nvCell";
+
+} // namespace
 
 QWidget* JournalGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
@@ -24,6 +38,7 @@ QWidget* JournalGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     // The line edit gets the keys before the combo, so Enter and Tab are
     // caught there.
     combo->lineEdit()->installEventFilter(const_cast<JournalGridDelegate*>(this));
+    connect(combo, &QComboBox::editTextChanged, this, [this, combo] { FitItemEditor(combo); });
     return combo;
 }
 
@@ -41,22 +56,111 @@ void JournalGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     model->setData(index, EditorText(editor), Qt::EditRole);
 }
 
+void JournalGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (!combo) return;
+    combo->setProperty(kCellProperty, editor->geometry());
+    FitItemEditor(combo);
+}
+
+void JournalGridDelegate::FitItemEditor(QComboBox* combo) const
+{
+    // The name being typed is read while it is typed, however narrow its
+    // column: the editor takes the room of its neighbours while it is open.
+    const QRect cell = combo->property(kCellProperty).toRect();
+    const QWidget* port = combo->parentWidget();
+    if (!cell.isValid() || !port) return;
+    const QFontMetrics metrics = combo->fontMetrics();
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.frame = combo->hasFrame();
+    // Room for the next character too, so the editor grows before the
+    // text scrolls inside it.
+    const QSize text(metrics.horizontalAdvance(combo->currentText() + QStringLiteral("　")), metrics.height());
+    const int need = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, combo).width();
+    const int width = std::min(port->width(), std::max({cell.width(), itemEditorWidth_, need}));
+    const int left = std::max(0, std::min(cell.left(), port->width() - width));
+    const QRect wanted(left, cell.top(), width, cell.height());
+    if (combo->geometry() != wanted) combo->setGeometry(wanted);
+}
+
 void JournalGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    // A figure the view's edge cuts reads as another amount ("￥1,234,818"
-    // of ￥1,234,818,050): its cell is drawn empty until it is scrolled into
-    // view whole.
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const bool figure = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
-    if (!view || !figure || view->viewport()->rect().contains(option.rect)) {
+    if (!view) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionViewItem blank = option;
-    initStyleOption(&blank, index);
-    blank.text.clear();
-    const QStyle* style = view->style();
-    style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, view);
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    // A figure the view's side cuts reads as another amount ("￥1,234,818"
+    // of ￥1,234,818,050): a cell cut sideways shows its figure whole in the
+    // part of it in view, or nothing where that part cannot hold it. A row
+    // the top or bottom edge cuts is drawn as it is: a scroll moves its
+    // pixels into view without drawing them again.
+    const QRect port = view->viewport()->rect();
+    const bool figure = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+    if (figure && (option.rect.left() < port.left() || option.rect.right() > port.right())) {
+        shown.rect.setLeft(std::max(option.rect.left(), port.left()));
+        shown.rect.setRight(std::min(option.rect.right(), port.right()));
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int need = int(std::ceil(QFontMetricsF(shown.font).horizontalAdvance(shown.text))) + 2 * margin;
+        if (need > shown.rect.width()) shown.text.clear();
+    }
+    // A name longer than its column shows the whole characters it holds,
+    // the rest in the tip; an ellipsis alone would say nothing.
+    if (index.column() == itemColumn_ && !shown.text.isEmpty()) {
+        const QStyle* style = view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, view).width() - 2 * margin;
+        shown.text = WholeCharactersIn(shown.text, shown.fontMetrics, room);
+        shown.textElideMode = Qt::ElideNone;
+    }
+    view->style()->drawControl(QStyle::CE_ItemViewItem, &shown, painter, view);
+}
+
+QString JournalGridDelegate::WholeCharactersIn(const QString& text, const QFontMetrics& metrics, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.left(end)) > room) break;
+        fits = end;
+    }
+    return text.left(fits);
+}
+
+void JournalGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const QRect port = viewport()->rect();
+    if (rect.left() >= port.left() && rect.right() <= port.right()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    QRect shown = rect;
+    shown.setLeft(std::max(rect.left(), port.left()));
+    shown.setRight(std::min(rect.right(), port.right()));
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    QFont font = this->font();
+    // The current column's caption is drawn bold.
+    if (highlightSections() && selectionModel() && selectionModel()->currentIndex().column() == logicalIndex)
+        font.setBold(true);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    if (QFontMetrics(font).horizontalAdvance(caption) + 2 * margin <= shown.width()) {
+        QHeaderView::paintSection(painter, shown, logicalIndex);
+        return;
+    }
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
 }
 
 bool JournalGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -17,11 +18,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QMap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nvtest {
@@ -291,7 +295,7 @@ QStringList WorkAreaFaults(QWidget* window, const QRect& workArea)
     return out;
 }
 
-QStringList DrawnGridFaults(QTableView* view)
+QStringList DrawnGridFaults(QTableView* view, bool currentInSight)
 {
     QStringList out;
     Settle();
@@ -299,19 +303,118 @@ QStringList DrawnGridFaults(QTableView* view)
     const QRect inView = port->rect();
     CountingPaintDevice device(port->width(), port->height(), port->logicalDpiX());
     port->render(&device);
-    for (const QPointF& start : device.Engine().textStarts) {
+    const CountingPaintEngine& drawn = device.Engine();
+    for (qsizetype i = 0; i < drawn.textStarts.size(); ++i) {
+        const QPointF start = drawn.textStarts[i];
         // Just inside the text: its start may lie left of a cut view.
         const QModelIndex at = view->model()->index(view->rowAt(int(start.y()) - 2), view->columnAt(int(start.x()) + 1));
         if (!at.isValid() || !(at.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)) continue;
-        const QRect cell = view->visualRect(at);
-        if (!inView.contains(cell))
-            out << QStringLiteral("%1 row %2 column %3 \"%4\" drawn at %5, the view is %6")
-                       .arg(Name(view)).arg(at.row()).arg(at.column()).arg(at.data().toString(), Box(cell), Box(inView));
+        if (start.x() < inView.left() || start.x() + drawn.textWidths[i] > inView.right() + 1)
+            out << QStringLiteral("%1 row %2 column %3 \"%4\" drawn from %5 to %6, the view is %7")
+                       .arg(Name(view)).arg(at.row()).arg(at.column()).arg(drawn.textItems[i])
+                       .arg(start.x()).arg(start.x() + drawn.textWidths[i]).arg(Box(inView));
+    }
+    // The captions, likewise.
+    QHeaderView* header = view->horizontalHeader();
+    QWidget* captions = header->viewport();
+    CountingPaintDevice heads(captions->width(), captions->height(), captions->logicalDpiX());
+    captions->render(&heads);
+    for (qsizetype i = 0; i < heads.Engine().textStarts.size(); ++i) {
+        const qreal from = heads.Engine().textStarts[i].x(), to = from + heads.Engine().textWidths[i];
+        if (from < 0 || to > captions->width())
+            out << QStringLiteral("%1 caption \"%2\" drawn from %3 to %4, the header is %5 wide")
+                       .arg(Name(view), heads.Engine().textItems[i]).arg(from).arg(to).arg(captions->width());
     }
     const QModelIndex current = view->currentIndex();
-    if (current.isValid() && !inView.contains(view->visualRect(current)))
+    if (currentInSight && current.isValid() && !inView.contains(view->visualRect(current)))
         out << QStringLiteral("%1 current cell row %2 column %3 at %4, the view is %5")
                    .arg(Name(view)).arg(current.row()).arg(current.column()).arg(Box(view->visualRect(current)), Box(inView));
+    return out;
+}
+
+namespace {
+
+// What the screen holds of a window: its backing store as last drawn, not
+// painted again. (The offscreen platform's grab of a window keeps only as
+// many device pixels as the window has logical ones.)
+QImage HeldOnScreen(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    if (auto* held = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr) return held->copy();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+} // namespace
+
+QStringList ShownGridFaults(QTableView* view)
+{
+    QStringList out;
+    Settle();
+    QWidget* window = view->window();
+    QWidget* port = view->viewport();
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = HeldOnScreen(window).copy(fresh.rect()).convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull() || shown.size() != fresh.size())
+        return {QStringLiteral("%1: the screen holds %2x%3 of the window, a fresh paint is %4x%5")
+                    .arg(Name(window)).arg(shown.width()).arg(shown.height()).arg(fresh.width()).arg(fresh.height())};
+    // The view's pixels wholly inside it at the screen's scale.
+    const qreal scale = window->devicePixelRatioF();
+    const QPoint at = port->mapTo(window, QPoint(0, 0));
+    const int left = int(std::ceil(at.x() * scale)), right = int(std::floor((at.x() + port->width()) * scale)) - 1;
+    // The captions above the rows too.
+    const int captions = view->horizontalHeader()->viewport()->mapTo(window, QPoint(0, 0)).y();
+    const int top = int(std::ceil(captions * scale)), bottom = int(std::floor((at.y() + port->height()) * scale)) - 1;
+    QMap<int, int> rows;   // row (-1: the captions) -> pixel lines unlike a fresh paint
+    for (int y = top; y <= bottom; ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        if (!std::equal(a + left, a + right + 1, b + left)) ++rows[y < at.y() * scale ? -1 : view->rowAt(int(y / scale) - at.y())];
+    }
+    for (auto r = rows.cbegin(); r != rows.cend(); ++r)
+        out << QStringLiteral("%1 %2 on screen unlike a fresh paint in %3 pixel lines")
+                   .arg(Name(view), r.key() < 0 ? QStringLiteral("captions") : QStringLiteral("row %1").arg(r.key()))
+                   .arg(r.value());
+    // Each figure as drawn, by the cell its text starts in.
+    CountingPaintDevice device(port->width(), port->height(), port->logicalDpiX());
+    port->render(&device);
+    const CountingPaintEngine& drawn = device.Engine();
+    QMap<std::pair<int, int>, QString> texts;
+    for (qsizetype i = 0; i < drawn.textStarts.size(); ++i) {
+        const QPointF start = drawn.textStarts[i];
+        texts[{view->rowAt(int(start.y()) - 2), view->columnAt(int(start.x()) + 1)}] += drawn.textItems[i];
+    }
+    const QRect inView = port->rect();
+    const QAbstractItemModel* m = view->model();
+    for (int r = view->rowAt(0); r >= 0 && r < m->rowCount(); ++r) {
+        if (view->visualRect(m->index(r, 0)).top() > inView.bottom()) break;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex cell = m->index(r, c);
+            const QString text = Lines(cell.data().toString()).join(QString());
+            const QRect box = view->visualRect(cell);
+            if (view->isColumnHidden(c) || text.isEmpty() || box.top() < 0 || box.bottom() > inView.bottom()) continue;
+            // A text its column cuts shows the whole characters it holds.
+            const QString drawn = texts.value({r, c});
+            if (!(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)) {
+                if (box.left() >= 0 && (drawn.isEmpty() || !text.startsWith(drawn)))
+                    out << QStringLiteral("%1 row %2 column %3 \"%4\" is drawn \"%5\"")
+                               .arg(Name(view)).arg(r).arg(c).arg(text, drawn);
+                continue;
+            }
+            if (!inView.contains(box)) {
+                // Cut sideways: drawn whole where the part in view holds it.
+                const QRect part = box.intersected(inView);
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                const int need = int(std::ceil(QFontMetricsF(view->font()).horizontalAdvance(text))) + 2 * margin;
+                if (need <= part.width() && drawn != text)
+                    out << QStringLiteral("%1 row %2 column %3 \"%4\" has %5 px in view and is drawn \"%6\"")
+                               .arg(Name(view)).arg(r).arg(c).arg(text).arg(part.width()).arg(drawn);
+                continue;
+            }
+            if (drawn != text)
+                out << QStringLiteral("%1 row %2 column %3 \"%4\" wholly in view is drawn \"%5\"")
+                           .arg(Name(view)).arg(r).arg(c).arg(text, drawn);
+        }
+    }
     return out;
 }
 

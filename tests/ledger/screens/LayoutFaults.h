@@ -21,9 +21,17 @@ QStringList LayoutFaults(QWidget* window);
 // Checked as the window opened and again at its smallest.
 QStringList WorkAreaFaults(QWidget* window, const QRect& workArea);
 
-// What the grid draws as it stands, unscrolled: a figure (a cell aligned to
-// the right) drawn with any part outside the view, and the current cell not
-// wholly in view.
-QStringList DrawnGridFaults(QTableView* view);
+// What the grid draws as it stands: a figure (a cell aligned to the right)
+// or a caption drawn with any part outside the view's sides, and (where the
+// current cell is to be in sight) the current cell not wholly in view.
+QStringList DrawnGridFaults(QTableView* view, bool currentInSight = true);
+
+// What a person sees of the grid after a scroll: the rows of its view in the
+// window's backing store (what the screen holds, not painted again) against
+// a fresh paint of the window, and each figure of a row wholly in view drawn
+// whole in its cell where the cell lies wholly in view, or in the part in
+// view where that holds it; a text its column cuts drawn as its first whole
+// characters.
+QStringList ShownGridFaults(QTableView* view);
 
 } // namespace nvtest

@@ -17,11 +17,14 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +33,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 using namespace nv;
 using namespace nvtest;
@@ -59,7 +63,7 @@ void FillDataFolder(const TempDir& home)
         "INSERT INTO 売上げデータ (売上先No, データ数, 年, 月, 日, 品名, 差引残高) VALUES"
         " (67890, 0, 2026, 4, 1, '前期繰越金額', 98765);"
         "INSERT INTO 品名 (品名) VALUES ('ボルト'), ('六角ナット（ステンレス）');");
-    // A year of lines, more than the grid shows at once, among them the
+    // A year of 40 lines, more than the grid shows at once, among them the
     // largest amounts a journal takes: bought, paid and returned.
     const struct { const char* table; const char* party; const char* columns; } journals[] = {
         {"仕入れデータ", "12345", "(仕入先No, データ数, 年, 月, 日, 品名, 数量, 単価, 仕入金額, 支払金額)"},
@@ -67,8 +71,8 @@ void FillDataFolder(const TempDir& home)
     for (const auto& j : journals) {
         const std::string into = std::string("INSERT INTO ") + j.table + " " + j.columns;
         const std::string party = j.party;
-        d.ExecuteScript(into + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24)"
-                               " SELECT " + party + ", i, 2026, 4 + i / 4, 1 + i, 'ボルト', 3, 63563.33, 190690, NULL FROM n;" +
+        d.ExecuteScript(into + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 36)"
+                               " SELECT " + party + ", i, 2026, 4 + i / 5, 1 + i % 28, 'ボルト', 3, 63563.33, 190690, NULL FROM n;" +
                         into + " VALUES"
                                " (" + party + ", 30, 2026, 11, 2, '六角ナット（ステンレス）', 1, 9000000000000000, 9000000000000000, NULL),"
                                " (" + party + ", 31, 2026, 11, 3, '振込', NULL, NULL, NULL, 9000000000000000),"
@@ -221,6 +225,32 @@ void EscapeTwice(QWidget* window, const std::string& screen)
     EXPECT_TRUE(window->isVisible()) << screen << " closed on Escape";
 }
 
+// A 13-character name typed into the 品名 cell of a row can be read whole
+// while it is typed, however narrow the column; Escape leaves it untaken.
+void TypeLongName(QWidget* journal, QTableView* grid, int row, const std::string& screen)
+{
+    const QString name = QStringLiteral("六角ボルトＭ８ステンレス製");
+    grid->setCurrentIndex(grid->model()->index(row, 5));
+    // Keys of text the input method hands on, one character each.
+    auto type = [](QWidget* to, const QString& text) {
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(grid, name.left(1));
+    auto* editor = grid->viewport()->findChild<QComboBox*>(QStringLiteral("TDBDropDown1"));
+    ASSERT_TRUE(editor && editor->isVisible()) << screen;
+    type(editor->lineEdit(), name.mid(1));
+    QApplication::processEvents();
+    QLineEdit* line = editor->lineEdit();
+    const int text = line->fontMetrics().horizontalAdvance(name);
+    const QRect room = line->contentsRect().marginsRemoved(line->textMargins());
+    EXPECT_EQ(line->text(), name) << screen;
+    EXPECT_LE(text, room.width() - 2) << screen << ": 品名 typed needs " << text << " px, its editor shows " << room.width()
+                                      << " (" << journal->width() << "x" << journal->height() << ")";
+    EXPECT_TRUE(grid->viewport()->rect().contains(editor->geometry())) << screen;
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible()) << screen;
+}
+
 // The journal read as drawn after each step a bookkeeper takes in it: no
 // figure cut at the view's edge and the line being typed wholly in sight.
 void WalkJournal(QWidget* journal, const std::string& screen)
@@ -229,6 +259,7 @@ void WalkJournal(QWidget* journal, const std::string& screen)
     const int lines = grid->model()->rowCount();
     const struct { const char* step; std::function<void()> act; } steps[] = {
         {"opened", [] {}},
+        {"a long 品名 typed", [&] { TypeLongName(journal, grid, lines - 1, screen); }},
         {"an amount typed", [&] {
              grid->setCurrentIndex(grid->model()->index(lines - 1, 8));
              QTest::keyClicks(grid, QStringLiteral("1"));
@@ -247,6 +278,69 @@ void WalkJournal(QWidget* journal, const std::string& screen)
                                       << journal->width() << "x" << journal->height() << "):\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+// The journal read as drawn after each scroll a person makes through it,
+// each step taken until the view moves no more: every row in view shows what
+// the books hold, as a fresh paint draws it, and no figure is cut sideways.
+void ScrollJournal(QWidget* journal, const std::string& screen)
+{
+    auto* grid = journal->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    QScrollBar* down = grid->verticalScrollBar();
+    QScrollBar* across = grid->horizontalScrollBar();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return [&, k, m] { QTest::keyClick(grid, k, m); }; };
+    auto wheel = [&](int delta) {
+        return [&, delta] {
+            const QPointF inside(grid->viewport()->width() / 2.0, grid->viewport()->height() / 2.0);
+            QWheelEvent e(inside, grid->viewport()->mapToGlobal(inside), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &e);
+        };
+    };
+    auto bar = [](QScrollBar* b, QAbstractSlider::SliderAction a) { return [b, a] { b->triggerAction(a); }; };
+    const QSize opened = journal->size();
+    auto resize = [&](int fifths) { return [&, fifths] { journal->resize(opened * fifths / 5); }; };
+    // Each scroll is taken until the view moves no more, at the size the
+    // window opened and smaller, where the view cuts other rows and columns.
+    const struct { const char* step; std::function<void()> act; bool repeat; } steps[] = {
+        {"Ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier), false},
+        {"Down", key(Qt::Key_Down), true},
+        {"Up", key(Qt::Key_Up), true},
+        {"PageDown", key(Qt::Key_PageDown), true},
+        {"PageUp", key(Qt::Key_PageUp), true},
+        {"the wheel down", wheel(-120), true},
+        {"the wheel up", wheel(120), true},
+        {"Ctrl+End", key(Qt::Key_End, Qt::ControlModifier), false},
+        {"the scroll bar up", bar(down, QAbstractSlider::SliderSingleStepSub), true},
+        {"the scroll bar down", bar(down, QAbstractSlider::SliderSingleStepAdd), true},
+        {"the scroll bar's page up", bar(down, QAbstractSlider::SliderPageStepSub), true},
+        {"End", key(Qt::Key_End), false},
+        {"Home", key(Qt::Key_Home), false},
+        {"the scroll bar right", bar(across, QAbstractSlider::SliderSingleStepAdd), true},
+        {"the scroll bar left", bar(across, QAbstractSlider::SliderSingleStepSub), true},
+        {"the wheel down", wheel(-120), true},
+        {"a line deleted", [&] { Click(journal, "cmdDelete"); }, false},
+        {"残高更新", [&] { Click(journal, "cmdZandaka"); }, false},
+        {"a resize smaller", resize(4), false},
+    };
+    int checked = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& s : steps) {
+            for (int guard = 0; guard < 60; ++guard) {
+                const auto before = std::tuple(down->value(), across->value(), grid->currentIndex());
+                s.act();
+                const QStringList faults = ShownGridFaults(grid) + DrawnGridFaults(grid, false);
+                ++checked;
+                EXPECT_TRUE(faults.isEmpty()) << screen << " after " << s.step << " (" << journal->width() << "x"
+                                              << journal->height() << " at " << grid->devicePixelRatioF() << ", rows from "
+                                              << grid->rowAt(0) << "):\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+                if (!faults.isEmpty()) return;
+                if (!s.repeat || before == std::tuple(down->value(), across->value(), grid->currentIndex())) break;
+            }
+        }
+    }
+    resize(5)();
+    EXPECT_GT(checked, 2 * grid->model()->rowCount()) << screen;
 }
 
 TEST_P(ScreenWalkTest, EveryScreenFitsItsTexts)
@@ -274,6 +368,9 @@ TEST_P(ScreenWalkTest, EveryScreenFitsItsTexts)
                 EXPECT_EQ(FieldTabOrder(r), "0,1,8,2,7,3,6,4,9,11,10") << reg;
                 CheckModal(journal.c_str(), [&] { Click(r, "cmdData"); }, [&](QWidget* j) {
                     WalkJournal(j, journal);
+                    // Both journals are one window: one scrolls, on the
+                    // small screens where the view holds the fewest lines.
+                    if (index == MenuForm::kSupplier && qEnvironmentVariableIsSet(kWorkAreaRun)) ScrollJournal(j, journal);
                     EscapeTwice(j, journal);
                 });
                 EscapeTwice(r, reg);

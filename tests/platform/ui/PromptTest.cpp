@@ -6,11 +6,15 @@
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstdlib>
@@ -181,6 +185,48 @@ TEST(Prompt, QtDialogReturnsTheButtonPressed)
     EXPECT_EQ(p.Ask(m), Answer::No);
     EXPECT_EQ(seenText, "Delete?");
     EXPECT_TRUE(wasDefault);
+}
+
+// The faces a label's text is drawn in, as laid out in its font.
+QStringList FacesDrawn(const QLabel* label)
+{
+    QTextLayout layout(label->text(), label->font());
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (!faces.contains(run.rawFont().familyName())) faces << run.rawFont().familyName();
+    return faces;
+}
+
+TEST(Prompt, QtDialogDrawsAMessageInOneFace)
+{
+    EnsureApp();
+    QtPrompt p;
+    const QString programFace = QRawFont::fromFont(QApplication::font()).familyName();
+    const struct { const char* text; bool programFace; } cases[] = {
+        {"差引残高 3,460,403,700 が範囲 (-2,147,483,648 から 2,147,483,647）を超えています (2行目)", false},
+        {"品名の一覧を読めません。品名は入力してください。\nno such table: 品名", false},
+        {"Delete? (1,234)", true},
+    };
+    for (const auto& c : cases) {
+        Message m;
+        m.text = QString::fromUtf8(c.text);
+        QStringList faces;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) faces = FacesDrawn(label);
+            box->buttons().front()->click();
+        });
+        p.Ask(m);
+        ASSERT_EQ(faces.size(), 1) << c.text << ": " << faces.join(QStringLiteral(", ")).toStdString();
+        if (c.programFace) {
+            EXPECT_EQ(faces.front(), programFace) << c.text;
+        }
+    }
 }
 
 TEST(Prompt, QtDialogButtonsAndQtsOwnTextsReadJapanese)

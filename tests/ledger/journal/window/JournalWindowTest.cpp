@@ -490,21 +490,39 @@ TEST_F(JournalWindowTest, TheGridKeepsItsIndicatorAndColumnWidths)
     };
     const std::string opened = widths();
     EXPECT_GE(g->verticalHeader()->width(), g->fontMetrics().horizontalAdvance(QStringLiteral("*")));
-    const struct { const char* what; std::function<void()> act; } steps[] = {
-        {"再表示", [&] { Click(x, "cmdRefresh"); }},
+    // An amount wider than its column widens it while the books hold it,
+    // and the column is back as it opened once the amount is corrected.
+    const struct { const char* what; std::function<void()> act; bool asOpened; } steps[] = {
+        {"再表示", [&] { Click(x, "cmdRefresh"); }, true},
         {"a refused cell",
          [&] {
              GoTo(x, 1, 6);
              Enter(x, "abc");
              QTest::keyClick(EditorLine(x), Qt::Key_Escape);
-         }},
-        {"a line typed", [&] { GoTo(x, 1, 7); Enter(x, "1200"); GoTo(x, 0, 3); }},
-        {"再表示 after it", [&] { Click(x, "cmdRefresh"); }},
+         },
+         true},
+        {"a line typed", [&] { GoTo(x, 1, 7); Enter(x, "1200"); GoTo(x, 0, 3); }, true},
+        {"再表示 after it", [&] { Click(x, "cmdRefresh"); }, true},
+        {"a wide amount", [&] { GoTo(x, 1, 9); Enter(x, "-2147483647"); GoTo(x, 0, 3); }, false},
+        {"the amount corrected", [&] { GoTo(x, 1, 9); Enter(x, "5"); GoTo(x, 0, 3); }, true},
+        {"a wide amount and price again",
+         [&] {
+             GoTo(x, 1, 7);
+             Enter(x, "-123456789.25");
+             GoTo(x, 1, 9);
+             Enter(x, "-2147483647");
+             GoTo(x, 0, 3);
+         },
+         false},
+        {"its line deleted", [&] { GoTo(x, 1, 3); Click(x, "cmdDelete"); }, true},
     };
     for (const auto& s : steps) {
         s.act();
         QApplication::processEvents();
-        EXPECT_EQ(widths(), opened) << s.what;
+        if (s.asOpened)
+            EXPECT_EQ(widths(), opened) << s.what;
+        else
+            EXPECT_NE(widths(), opened) << s.what;
     }
     d->reject();
 }
