@@ -633,7 +633,7 @@ TEST_P(BackupTest, AtExit)
     if (c.fullDisk) {
         disk.emplace(Home("full"));
         if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-        // What a backup killed there before left.
+        // A file of the person's named as an old version's backup journal.
         WriteFileBytes((disk->path() / "x.MDB.part-journal").string(), "a journal");
         disk->Fill();
     }
@@ -649,7 +649,8 @@ TEST_P(BackupTest, AtExit)
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(disk->path()))
             if (e.path().filename() != ".filler") left.push_back(e.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>());
+        EXPECT_EQ(left, std::vector<std::string>{"x.MDB.part-journal"});
+        EXPECT_EQ(ReadFileBytes((disk->path() / "x.MDB.part-journal").string()), "a journal");
     }
     if (c.expectFile) {
         ASSERT_TRUE(std::filesystem::exists(Home(c.expectFile))) << c.expectFile;
