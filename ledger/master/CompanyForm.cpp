@@ -1,6 +1,7 @@
 #include "ledger/master/CompanyForm.h"
 
 #include "engine/core/EngineLog.h"
+#include "ledger/common/BooksBackup.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/common/SettingsRecord.h"
@@ -697,10 +698,8 @@ void CompanyForm::CopyDatabase()
         ShowError(QString("データベース名は%1文字以内にしてください: ").arg(kDatabaseNameWidth) + Q(name));
         return;
     }
-    try {
-        Db().BackupTo(target);
-    } catch (const std::exception& e) {
-        ShowError(Q(ShownFailure("Company", e)));
+    if (const BackupOutcome out = BooksBackup::Copy(Db(), target); !out) {
+        ShowError(Q(out.text));
         return;
     }
     db_ = Database();

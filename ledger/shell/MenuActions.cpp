@@ -7,6 +7,7 @@
 
 #include "platform/automation/Automation.h"
 #include "engine/core/EngineLog.h"
+#include "ledger/common/BooksBackup.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/common/SettingsRecord.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPushButton>
 
 #include <filesystem>
@@ -55,8 +55,7 @@ Variant ToVariant(const SettingsValue& v)
 
 QString BackupFileName(const std::string& databaseName, const QDate& day)
 {
-    QString name = QFileInfo(Q(TrimRight(databaseName))).fileName();
-    return name + QStringLiteral("バックアップ") + day.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(".MDB");
+    return Q(BooksBackup({}, databaseName).ProposedName(day.year(), day.month(), day.day()));
 }
 
 Variant MenuForm::CallComponent(std::string_view progId, std::string_view member, std::span<Variant> args)
@@ -362,12 +361,8 @@ void MenuForm::OfferBackup()
     r.parent = this;
     std::optional<QString> chosen = ui::CurrentPrompt().ChooseFile(r);
     if (!chosen) return;
-    std::string target = chosen->isEmpty() ? TrimRight(g_.Settings.DatabaseName) + "バックアップ.MDB" : chosen->toStdString();
-    try {
-        BackupDatabase(g_.AppFolderPath, DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName), target);
-    } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
-    }
+    const BackupOutcome out = BooksBackup(g_.AppFolderPath, g_.Settings.DatabaseName).Backup(chosen->toStdString());
+    if (!out) ShowError(Q(out.text));
 }
 
 } // namespace nv
