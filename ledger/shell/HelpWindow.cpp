@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTextStream>
@@ -38,9 +39,15 @@ HelpWindow::HelpWindow(const QString& page, QWidget* parent) : QWidget(parent, Q
     // A line of the page's width (44 of its letters) and most of the screen's height.
     const QFontMetrics metrics(text_->font());
     QSize size(metrics.horizontalAdvance(QChar(0x3042)) * 48, metrics.lineSpacing() * 40);
-    if (const QScreen* screen = parent ? parent->screen() : this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
-    resize(size);
+    const QScreen* screen = parent ? parent->screen() : this->screen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    // Whole on the screen, in its middle.
+    const QRect area = screen->availableGeometry();
+    size = size.boundedTo(area.size() * 9 / 10);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
 namespace {
