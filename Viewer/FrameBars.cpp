@@ -10,6 +10,8 @@
 #include "Viewer/ViewerSheets.h"
 #include "Viewer/ZoomBox.h"
 #include "engine/core/VersionInfo.h"
+#include "platform/ui/MessagePath.h"
+#include "platform/ui/Prompt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -457,8 +459,15 @@ void MainFrame::ShowOptions()
     OptionSheet sheet(options_, this);
     if (sheet.exec() != QDialog::Accepted) return;
     options_ = sheet.Result();
-    options_.Save(*settings_);
-    settings_->sync();
+    // The options hold for this run even when the file cannot keep them.
+    if (const QString why = options_.Store(*settings_); !why.isEmpty()) {
+        ui::Message m;
+        m.text = QStringLiteral("環境設定を保存できません。\n") + ui::UnbrokenPath(settings_->fileName()) +
+                 QStringLiteral(": ") + why;
+        m.icon = ui::Icon::Warning;
+        m.parent = this;
+        ui::CurrentPrompt().Ask(m);
+    }
     RefreshAllViews();
 }
 

@@ -2,11 +2,37 @@
 
 #include "Viewer/OptionKeys.h"
 
+#include "engine/core/EngineLog.h"
+#include "platform/core/FileErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace nv::viewer {
 
 namespace {
+// Why the settings file could not be written, asked of the system: QSettings
+// only says that it failed. Its file is written beside and renamed, so the
+// folder must take a file, and what stands at the name must be a file.
+int WriteErrorOf(const QString& file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0) return errno;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return EIO;
+    }
+    return errno == ENOENT ? EIO : errno;
+}
+
 int ReadInt(QSettings& s, const char* key)
 {
     bool ok = false;
@@ -43,6 +69,18 @@ void ViewerOptions::Save(QSettings& settings) const
     settings.setValue(keys::kLogPath, logPath);
     settings.setValue(keys::kLogMode, logMode);
     settings.endGroup();
+}
+
+QString ViewerOptions::Store(QSettings& settings) const
+{
+    Save(settings);
+    settings.sync();
+    if (settings.status() == QSettings::NoError) return {};
+    const std::string file = settings.fileName().toStdString();
+    const int err = WriteErrorOf(settings.fileName());
+    LogLine("Pagelook", "環境設定を保存できません: " + file + ": " + std::strerror(err) +
+                            (settings.status() == QSettings::FormatError ? " (format)" : ""));
+    return QString::fromStdString(FileErrorText(err, file));
 }
 
 std::unique_ptr<QSettings> ViewerOptions::OpenSettings()

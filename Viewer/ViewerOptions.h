@@ -20,6 +20,9 @@ struct ViewerOptions {
     // Missing values take their defaults; a paper mode outside 0..3 reads as 0.
     static ViewerOptions Load(QSettings& settings);
     void Save(QSettings& settings) const;
+    // Saves and writes the file at once: empty when it is written, else
+    // the cause for a person (the system's words are logged).
+    QString Store(QSettings& settings) const;
 
     // The user's options file (INI).
     static std::unique_ptr<QSettings> OpenSettings();

@@ -29,14 +29,23 @@ void CInkplateCtrl::RebuildFaceList()
     m_bFaceListBuilt = true;
 }
 
+namespace {
+
+// A numbered name an empty file of ours reserved: removed only while it is
+// still that empty file, never what another program wrote there since.
+void RemoveReservedFile(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
+}
+
+} // namespace
+
 void CInkplateCtrl::DropReservedDocumentName()
 {
     if (!m_bReservedDocumentName) return;
     m_bReservedDocumentName = false;
-    // Only while it is still the empty file the reservation made.
-    struct stat st {};
-    if (::lstat(m_strDocumentFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-        ::unlink(m_strDocumentFileName.c_str());
+    RemoveReservedFile(m_strDocumentFileName);
 }
 
 void CInkplateCtrl::EndJobFile(bool written)
@@ -124,7 +133,7 @@ int32_t CInkplateCtrl::StartDocument(const std::string& fileName, const std::str
     } catch (const std::exception& e) {
         LogLine("Inkplate", "ドキュメントファイル " + path + " を作成できません: " + LogText(e));
         // The numbered name was reserved by an empty file of our own.
-        if (fileName.empty()) std::remove(path.c_str());
+        if (fileName.empty()) RemoveReservedFile(path);
         return tvlErrCreateDocument;
     }
     RebuildFaceList();

@@ -324,10 +324,22 @@ void RenderContext::DrawObjectOfType(const TvObject& object)
     }
 }
 
+int32_t RenderContext::DevicePenWidth(int32_t width) const
+{
+    const int32_t scaled = m_scaler.DocToDeviceX(width);
+    if (scaled >= 2) return scaled;
+    // On paper half of a heavy rule lies outside the edge it is drawn on, so
+    // a shaded neighbour filled up to that edge leaves it showing. Scaled
+    // down to a pixel it would lie wholly on one side and be painted over:
+    // a rule two pixels wide at full size keeps a pixel on each side.
+    const UnitScaler full(m_dc->LogPixelsX(), m_dc->LogPixelsY(), 100);
+    return full.DocToDeviceX(width) >= 2 ? 2 : scaled;
+}
+
 void RenderContext::FramePen(bool frame, int32_t style, int32_t width, uint32_t colour)
 {
     if (frame) {
-        SelectPen(style, m_scaler.DocToDeviceX(width), colour);
+        SelectPen(style, DevicePenWidth(width), colour);
     } else {
         SelectPen(0, 1, 0);
     }
@@ -516,7 +528,7 @@ void RenderContext::DrawLine(const TvLine& line)
 {
     SetBkModeCached(line.m_bTransparent);
     SetBkColorCached(line.m_crBackColor);
-    SelectPen(line.m_nLineStyle, m_scaler.DocToDeviceX(line.m_nLineWidth), line.m_crLineColor);
+    SelectPen(line.m_nLineStyle, DevicePenWidth(line.m_nLineWidth), line.m_crLineColor);
     if (line.m_nLineStyle == 0) return;
     DcPoint a = ToDevice(Point{line.m_nX, line.m_nY});
     DcPoint b = ToDevice(Point{line.m_nEndX, line.m_nEndY});
@@ -604,7 +616,7 @@ void RenderContext::DrawPicture(const TvImage& image)
     DcRect d = ToDevice(r);
     if (!image.m_strFileName.empty()) m_pictures.Draw(image, *m_dc, d);
     if (image.m_bFrame) {
-        SelectPen(image.m_nLineStyle, m_scaler.DocToDeviceX(image.m_nLineWidth), image.m_crLineColor);
+        SelectPen(image.m_nLineStyle, DevicePenWidth(image.m_nLineWidth), image.m_crLineColor);
         SelectBrush(0, 0);
         m_dc->Rectangle(ToDevice(Rect::At(image.m_nX, image.m_nY, image.m_nWidth, image.m_nHeight)));
     }
@@ -621,7 +633,7 @@ void RenderContext::DrawOle(const TvOle& ole)
         m_pictures.DrawOle(ole, *m_dc, d);
     }
     if (ole.m_bFrame) {
-        SelectPen(ole.m_nLineStyle, m_scaler.DocToDeviceX(ole.m_nLineWidth), ole.m_crLineColor);
+        SelectPen(ole.m_nLineStyle, DevicePenWidth(ole.m_nLineWidth), ole.m_crLineColor);
         SelectBrush(0, 0);
         m_dc->Rectangle(ToDevice(Rect::At(ole.m_nX, ole.m_nY, ole.m_nWidth, ole.m_nHeight)));
     }

@@ -101,6 +101,9 @@ private:
     // The rectangle with the selected pen and brush, unless both are empty.
     void FrameAndFill(const DcRect& r);
     void FramePen(bool frame, int32_t style, int32_t width, uint32_t colour);
+    // A line width of the document in device pixels at the zoom; a rule of
+    // two pixels or more at full size keeps two.
+    int32_t DevicePenWidth(int32_t width) const;
     DcRect ToDevice(const Rect& r) const;
     DcPoint ToDevice(Point p) const;
     // The margins' inset rectangle of a text object in `bound`, as the text

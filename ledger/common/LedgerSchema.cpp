@@ -4,6 +4,7 @@
 #include "ledger/common/PartyRegistrations.h"
 #include "ledger/common/SettingsRecord.h"
 #include "platform/core/FileErrors.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/OnFailure.h"
 #include "platform/db/DbError.h"
 
@@ -92,19 +93,24 @@ void CreateLedgerSchema(Database& db)
 
 void CreateEmptyLedgerDatabase(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::string temp = path + ".new";
-    std::error_code ec;
-    fs::remove(temp, ec);
-    OnFailure removeTemp([&temp] {
+    // Through the one writer: the books are made in a file of its own beside
+    // the target, flushed, and renamed over it only when whole.
+    FileReplacement file;
+    auto fail = [&] {
+        const ReplaceFailure& f = file.Failure();
+        return DbError(SQLITE_CANTOPEN, "データベースファイルを作成できません: " + f.Text(), f.LogText());
+    };
+    if (!file.Begin(path, NewFileMode::KeepOrShared)) throw fail();
+    const std::string temp = file.TempPath();
+    // The journal SQLite keeps beside the new file while it writes it.
+    OnFailure removeJournal([&temp] {
         std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+        std::filesystem::remove(temp + "-journal", ignored);
     });
     Database db = Database::Open(temp, OpenMode::Create);
     CreateLedgerSchema(db);
     db.Close();
-    fs::rename(temp, path, ec);
-    if (ec) throw DbError(0, "データベースファイルを作成できません: " + path, "rename: " + ec.message());
+    if (!file.Commit()) throw fail();
 }
 
 namespace {

@@ -21,8 +21,9 @@ const std::string& LedgerSchemaSql();
 // Creates the tables in an empty database and sets its schema version, all
 // or nothing: in the caller's transaction when there is one, else in its own.
 void CreateLedgerSchema(Database& db);
-// Makes a new empty ledger database at path (through a temporary file, so a
-// failure leaves nothing behind). An existing file is replaced.
+// Makes a new empty ledger database at path through FileReplacement, so a
+// failure leaves nothing behind and the file is on disk when it returns. An
+// existing file is replaced; a new one gets the mode the umask allows.
 void CreateEmptyLedgerDatabase(const std::string& path);
 // Opens a ledger database for reading and writing; throws DbError when the
 // file is missing, not a database, of another schema version, or lacks a

@@ -1,6 +1,7 @@
 #include "ledger/master/CompanyEditor.h"
 
 #include "engine/core/EngineLog.h"
+#include "ledger/common/BooksBackup.h"
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
@@ -516,11 +517,7 @@ EditorOutcome CompanyEditor::CopyDatabase(const std::optional<std::string>& chos
         return Failed("使用中のデータベースには複写できません。", target);
     const std::string name = NameInFolder(*chosen, g_.AppPath);
     if (Utf8CharCount(name) > kDatabaseNameWidth) return UseDatabase(name);
-    try {
-        Db().BackupTo(target);
-    } catch (const std::exception& e) {
-        return Failed(ShownFailure("Company", e), e.what());
-    }
+    if (const BackupOutcome out = BooksBackup::Copy(Db(), target); !out) return Failed(out.text, out.cause);
     return UseDatabase(name);
 }
 

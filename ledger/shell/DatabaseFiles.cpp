@@ -33,13 +33,6 @@ std::vector<char> ReadWhole(const std::string& path)
     return bytes;
 }
 
-std::string Absolute(const std::string& folder, const std::string& name)
-{
-    fs::path p(name);
-    if (p.is_relative()) p = fs::path(folder) / p;
-    return p.lexically_normal().string();
-}
-
 [[noreturn]] void CannotCreate(const std::string& target, int err, const std::string& at)
 {
     throw DatabaseFileError(target + " を作成できません: " + FileErrorText(err, at));
@@ -92,22 +85,6 @@ bool CreateSettingsFile(const std::string& target, const LineDate& today)
     const std::string text = FormatCompanyFile(file);
     // The settings hold the owner's name and address.
     return CreateFileOnce(target, std::vector<char>(text.begin(), text.end()));
-}
-
-void BackupDatabase(const std::string& folder, const std::string& source, const std::string& target)
-{
-    std::string from = Absolute(folder, source);
-    std::string to = Absolute(folder, target);
-    std::error_code ec;
-    if (from == to || (fs::exists(to, ec) && fs::equivalent(from, to, ec)))
-        throw DatabaseFileError("補助簿DBそのものにはバックアップできません: " + to);
-    if (!fs::is_regular_file(from, ec)) throw DatabaseFileError("補助簿DBがありません: " + from);
-    try {
-        Database db = Database::Open(from, OpenMode::ReadOnly);
-        db.BackupTo(to);
-    } catch (const std::exception& e) {
-        throw DatabaseFileError("バックアップを作成できません: " + to + "\n" + e.what());
-    }
 }
 
 } // namespace nv

@@ -1,6 +1,6 @@
 #pragma once
 // The menu's file work: the first copies of the empty database and of the
-// settings file, and the backup copy at exit.
+// settings file (the backup at exit is BooksBackup's).
 #include "ledger/common/MonthFunctions.h"
 
 #include <span>
@@ -30,11 +30,5 @@ bool CreateDatabaseFromTemplate(const std::string& target);
 // year that runs today. Never replaces an existing target: returns false.
 // Throws DatabaseFileError.
 bool CreateSettingsFile(const std::string& target, const LineDate& today);
-
-// Copies the database source to target (both made absolute against folder)
-// through SQLite's backup into a temporary file renamed over target, so an
-// older backup stays whole when the copy fails. Refuses target = source.
-// Throws DatabaseFileError naming the file.
-void BackupDatabase(const std::string& folder, const std::string& source, const std::string& target);
 
 } // namespace nv

@@ -2,22 +2,23 @@
 // the exit steps.
 #include "ledger/shell/ComponentFailure.h"
 #include "ledger/shell/DatabaseFiles.h"
+#include "ledger/shell/HelpWindow.h"
 #include "ledger/shell/MenuForm.h"
 
 #include "platform/automation/Automation.h"
 #include "engine/core/EngineLog.h"
+#include "ledger/common/BooksBackup.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/common/SettingsStore.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/ui/MessagePath.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -54,8 +55,7 @@ Variant ToVariant(const SettingsValue& v)
 
 QString BackupFileName(const std::string& databaseName, const QDate& day)
 {
-    QString name = QFileInfo(Q(TrimRight(databaseName))).fileName();
-    return name + QStringLiteral("バックアップ") + day.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(".MDB");
+    return Q(BooksBackup({}, databaseName).ProposedName(day.year(), day.month(), day.day()));
 }
 
 Variant MenuForm::CallComponent(std::string_view progId, std::string_view member, std::span<Variant> args)
@@ -310,19 +310,21 @@ void MenuForm::OpenHelpPage()
     QString shown = Q(page.value_or(DataFolderPath() + kHelpPage));
     if (!page) {
         LogLine("Menu", "help page missing: " + shown.toStdString());
-        ShowError(QStringLiteral("ヘルプを表示できません\nヘルプのページがありません:\n") + shown);
+        ShowError(QStringLiteral("ヘルプを表示できません\nヘルプのページがありません:\n") + ui::UnbrokenPath(shown));
         return;
     }
-    if (hooks_.openUrl(QUrl::fromLocalFile(shown))) return;
-    // The desktop opens a page through xdg-open; without it, or without a
-    // browser behind it, Qt says why only on stderr.
-    const bool opener = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
-    LogLine("Menu", "help page " + shown.toStdString() + " not opened: " +
-                        (opener ? "xdg-open found no program for HTML pages" : "xdg-open is not installed"));
-    ShowError(QStringLiteral("ヘルプを表示できません\n"
-                             "このコンピューターには HTML のページを開くプログラムがありません。\n"
-                             "ブラウザーで次のページを開いてください:\n") +
-              shown);
+    // The desktop opens a page through xdg-open, which starts a browser
+    // without saying whether there is one: where none is installed, or the
+    // desktop refuses the page, the program shows it itself.
+    const QString browser = FindBrowser();
+    if (!browser.isEmpty() && hooks_.openUrl(QUrl::fromLocalFile(shown))) return;
+    LogLine("Menu", "help page " + shown.toStdString() + " shown in the program's window: " +
+                        (browser.isEmpty() ? std::string("no web browser is installed")
+                                           : "the desktop did not open it with " + browser.toStdString()));
+    if (!help_) help_ = new HelpWindow(shown, this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void MenuForm::QueryUnload()
@@ -359,12 +361,8 @@ void MenuForm::OfferBackup()
     r.parent = this;
     std::optional<QString> chosen = ui::CurrentPrompt().ChooseFile(r);
     if (!chosen) return;
-    std::string target = chosen->isEmpty() ? TrimRight(g_.Settings.DatabaseName) + "バックアップ.MDB" : chosen->toStdString();
-    try {
-        BackupDatabase(g_.AppFolderPath, DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName), target);
-    } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
-    }
+    const BackupOutcome out = BooksBackup(g_.AppFolderPath, g_.Settings.DatabaseName).Backup(chosen->toStdString());
+    if (!out) ShowError(Q(out.text));
 }
 
 } // namespace nv

@@ -2,11 +2,13 @@
 // The main menu F0_menu: start-up, the buttons that hand over to the ledger
 // components by ProgID, help, and the exit with its backup offer.
 #include "ledger/common/ModuleGlobal.h"
+#include "ledger/shell/HelpWindow.h"
 #include "platform/automation/Variant.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -19,7 +21,8 @@ class QAction;
 
 namespace nv {
 
-// What tests replace: the date of the backup's name and the page opener.
+// What tests replace: the date of the backup's name and the page opener
+// (asked only where a browser is installed).
 struct MenuHooks {
     std::function<QDate()> today;
     std::function<bool(const QUrl&)> openUrl;
@@ -46,6 +49,8 @@ public:
 
     QPushButton* Button(int index) const { return buttons_.at(index); }
     QAction* HelpAction(int index) const { return index == 0 ? helpStart_ : helpVersion_; }
+    // The help page in the program's own window, once shown.
+    HelpWindow* Help() const { return help_; }
     const ModuleGlobal& Globals() const { return g_; }
     bool SettingsRead() const { return settingsRead_; }
 
@@ -85,6 +90,7 @@ private:
     std::map<int, QPushButton*> buttons_;
     QAction* helpStart_ = nullptr;
     QAction* helpVersion_ = nullptr;
+    QPointer<HelpWindow> help_;
 };
 
 // The proposed backup file name: "<name>バックアップmm-dd-yyyy.MDB".

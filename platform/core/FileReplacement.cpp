@@ -32,11 +32,10 @@ constexpr size_t kRandomLetters = 6;
 constexpr char kSuffix[] = ".tmp";
 // An empty file may be one a replacement has just made and not yet locked.
 constexpr time_t kYoungEmptyFile = 60;
-// Set by this program's earlier versions: what their company.w1 spools and
-// PDF spools were called.
+// Set by this program's earlier versions: what their company.w1 spools were
+// called, and the mark they carried.
 constexpr char kOldCompanyMark[] = "user.nivalo.company-w1-spool";
 constexpr char kOldCompanyPrefix[] = "company.w1.";
-constexpr char kOldPdfSpoolTag[] = ".nivalo-spool-";
 // A check that found the file not whole, where the system said nothing.
 constexpr int kNotWhole = EBADMSG;
 
@@ -65,36 +64,37 @@ bool IsReplacementJournal(std::string_view n)
     return suffix == "-journal" || suffix == "-wal" || suffix == "-shm";
 }
 
-// ".<name>.pdf.nivalo-spool-<pid>-XXXXXX"
-bool IsOldPdfSpoolName(std::string_view n)
-{
-    const size_t tag = n.rfind(kOldPdfSpoolTag);
-    if (n.empty() || n[0] != '.' || tag == std::string_view::npos || tag < 1 + 1 + 4) return false;
-    if (strncasecmp(n.data() + tag - 4, ".pdf", 4) != 0) return false;
-    const std::string_view rest = n.substr(tag + sizeof kOldPdfSpoolTag - 1);
-    const size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos) return false;
-    for (size_t i = 0; i < dash; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
-    return RandomTail(rest.substr(dash + 1), kRandomLetters);
-}
-
 bool IsOldCompanyName(std::string_view n)
 {
     return n.compare(0, sizeof kOldCompanyPrefix - 1, kOldCompanyPrefix) == 0 &&
            RandomTail(n.substr(sizeof kOldCompanyPrefix - 1), kRandomLetters);
 }
 
-// What an older spool must hold to be taken for one: a PDF's head, or the
-// mark company.w1's spools carried.
-bool OldKindHolds(int fd, std::string_view name, off_t size)
+// The mark an old company.w1 spool carried.
+bool OldCompanyMarked(int fd)
 {
-    if (IsOldCompanyName(name)) {
-        char mark[8];
-        return ::fgetxattr(fd, kOldCompanyMark, mark, sizeof mark) == 1 && mark[0] == '1';
-    }
-    char head[5] = {};
-    return size == 0 || (::pread(fd, head, 5, 0) == 5 && std::memcmp(head, "%PDF-", 5) == 0);
+    char mark[8];
+    return ::fgetxattr(fd, kOldCompanyMark, mark, sizeof mark) == 1 && mark[0] == '1';
+}
+
+// The mark of a file being written by a replacement: the sticky bit, which
+// means nothing on a regular file to the system and which nobody sets on a
+// file of their own by chance. The commit gives the file its real mode.
+constexpr mode_t kOursMark = S_ISVTX;
+
+// What SQLite writes at the head of a journal, of a write-ahead log (two
+// byte orders) and of its index, beside a database a replacement writes.
+bool HoldsSqliteJournal(int fd, std::string_view suffix)
+{
+    unsigned char head[8] = {};
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) return false;
+    static const unsigned char kJournal[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (suffix == "-journal") return std::memcmp(head, kJournal, 8) == 0;
+    if (suffix == "-wal") return head[0] == 0x37 && head[1] == 0x7f && head[2] == 0x06 && (head[3] & 0xfe) == 0x82;
+    // The index starts with its version, 3007000, in the machine's order.
+    uint32_t version = 0;
+    std::memcpy(&version, head, 4);
+    return version == 3007000;
 }
 
 // The new files of this process's live replacements, for the signal handler.
@@ -206,6 +206,11 @@ bool FileReplacement::Begin(const std::string& target, NewFileMode mode)
     } else if (errno != ENOENT) {
         return Fail("open", errno);
     }
+    // Root replacing a person's file leaves it theirs, as writing it in
+    // place would have.
+    keepOwner_ = exists && ::geteuid() == 0;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
     switch (mode) {
     case NewFileMode::KeepOrShared: mode_ = exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(); break;
     case NewFileMode::KeepOrPrivate: mode_ = exists ? st.st_mode & 07777 : 0600; break;
@@ -220,6 +225,9 @@ bool FileReplacement::Begin(const std::string& target, NewFileMode mode)
     // dead process's. Where the file system has no locks, only the young
     // empty file is safe from the clean-up, as on every file system.
     ::flock(fd_, LOCK_EX | LOCK_NB);
+    // Only a marked file is taken for a dead writer's: where the file system
+    // keeps no such bit, what a killed writer left stays.
+    (void)::fchmod(fd_, 0600 | kOursMark);
     temp_ = temp;
     slot_ = ClaimSlot(temp_);
     return true;
@@ -253,6 +261,9 @@ bool FileReplacement::Commit(const std::function<bool(int fd)>& check)
         const int cause = WriteProbe(fd_);
         return Fail("check", cause ? cause : kNotWhole);
     }
+    // The owner first: a change of owner clears the set-id bits the mode
+    // may give back.
+    if (keepOwner_ && ::fchown(fd_, owner_, group_) != 0) return Fail("owner", errno);
     if (::fchmod(fd_, mode_) != 0) return Fail("mode", errno);
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("rename", errno);
     temp_.clear();
@@ -319,7 +330,7 @@ int RemoveReplacementLeftovers(const std::string& folder)
             const bool journal = IsReplacementJournal(name);
             if (journal != journals) continue;
             const bool ours = IsReplacementName(name);
-            if (!ours && !journal && !IsOldPdfSpoolName(name) && !IsOldCompanyName(name)) continue;
+            if (!ours && !journal && !IsOldCompanyName(name)) continue;
             struct stat base {};
             if (journal && ::fstatat(dirFd, std::string(name.substr(0, kReplacementNameSize)).c_str(), &base,
                                      AT_SYMLINK_NOFOLLOW) == 0)
@@ -327,8 +338,14 @@ int RemoveReplacementLeftovers(const std::string& folder)
             const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) continue;
             struct stat st {};
+            // A name alone proves nothing: a person may call a file anything.
+            // Ours carries the mark, its journal what SQLite writes, an old
+            // company.w1 spool the mark it was given.
             bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                        st.st_nlink == 1 && (ours || journal || OldKindHolds(fd, name, st.st_size));
+                        st.st_nlink == 1;
+            dead = dead && (ours ? (st.st_mode & kOursMark) != 0
+                            : journal ? HoldsSqliteJournal(fd, name.substr(kReplacementNameSize))
+                                      : OldCompanyMarked(fd));
             if (dead && st.st_size == 0) dead = std::time(nullptr) - st.st_mtime > kYoungEmptyFile;
             // A live writer holds the lock; the kernel lets go of it for a
             // process that died.

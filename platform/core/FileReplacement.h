@@ -6,10 +6,12 @@
 //
 // The file beside is ".nivalo-XXXXXX.tmp" (six letters or digits), whatever
 // the target's name, so a long name still fits and the name alone says whose the
-// file is. A live replacement holds a lock on it; one a dead process left is
-// removed by RemoveReplacementLeftovers, which every replacement runs on its
-// folder first and the menu runs at start. SIGTERM and SIGINT remove it as
-// a failure does.
+// file is; while written it carries the sticky bit as its mark, so that a
+// person's file of a like name is never taken for it. A live replacement
+// holds a lock on it; one a dead process left is removed by
+// RemoveReplacementLeftovers, which every replacement runs on its folder
+// first and the menu runs at start. SIGTERM and SIGINT remove it as a
+// failure does. Root replacing a file gives the new one the old one's owner.
 //
 //   FileReplacement r;
 //   if (!r.Begin(path, NewFileMode::KeepOrPrivate) || !r.Write(bytes) || !r.Commit())
@@ -31,7 +33,7 @@ enum class NewFileMode {
 // the caller named. False while nothing failed.
 struct ReplaceFailure {
     int err = 0;
-    std::string step; // "open", "read-only", "create", "write", "flush", "check", "mode", "rename"
+    std::string step; // "open", "read-only", "create", "write", "flush", "check", "owner", "mode", "rename"
     std::string path;
 
     explicit operator bool() const { return err != 0; }
@@ -85,6 +87,9 @@ private:
     std::string target_;
     std::string temp_;
     unsigned mode_ = 0600;
+    bool keepOwner_ = false; // root replacing a file: it keeps its owner and group
+    unsigned owner_ = 0;
+    unsigned group_ = 0;
     int fd_ = -1;        // holds the lock that marks the new file live
     int slot_ = -1;      // where a signal finds the new file to remove
     ReplaceFailure failure_;
@@ -94,10 +99,12 @@ private:
 ReplaceFailure ReplaceFileBytes(const std::string& target, std::string_view bytes, NewFileMode mode);
 
 // Removes from folder what replacements of this user left when their process
-// died: files named as FileReplacement names them, and the older spool names
-// of PDF files and of company.w1, each only when no live writer holds it and
-// it is this user's, single-linked, and either has content or is over a
-// minute old. Returns how many went.
+// died, and only what it can prove is theirs: a file named as FileReplacement
+// names them that still carries the mark it was made with, a journal of one
+// (its database gone) that holds what SQLite writes there, and an older
+// version's company.w1 spool with its mark; each only when no live writer
+// holds it and it is this user's, single-linked, and either has content or is
+// over a minute old. Returns how many went.
 int RemoveReplacementLeftovers(const std::string& folder);
 
 // The process's umask, read without changing it.

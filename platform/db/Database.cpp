@@ -243,9 +243,8 @@ void Database::BackupTo(const std::string& path)
         throw DbError(0, "バックアップ先にデータベースファイル自身は指定できません: " + path);
     // A copy of the books is as private as the books, whatever the umask:
     // SQLite would create it 0644, and gives its journal the file's mode.
-    // The journals an earlier version's killed backup left as "<path>.part-…":
-    // only while no "<path>.part" of the user's stands for them to belong to.
-    if (!fs::exists(fs::symlink_status(path + ".part", ec))) RemoveBackupJournals(path + ".part");
+    // Only the journals of the copy made here are removed: what stands
+    // beside the target under any other name is not ours to judge.
     FileReplacement file;
     auto fail = [&] {
         const ReplaceFailure& f = file.Failure();

@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompt.h"
 
+#include "platform/qt/PrinterByName.h"
 #include "platform/ui/PrinterSetupDialog.h"
 
 #include <QApplication>
@@ -215,16 +216,16 @@ std::unique_ptr<QPrinter> PrinterNamed(const QString& name)
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     auto p = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                            : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (name.startsWith(QStringLiteral("pdf:"), Qt::CaseInsensitive)) {
+    if (IsPdfPrinterName(name)) {
         p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(name.mid(4));
+        p->setOutputFileName(PdfFileOfPrinterName(name));
     }
     return p;
 }
 
 QString NameOf(const QPrinter& p)
 {
-    return p.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("pdf:") + p.outputFileName() : p.printerName();
+    return p.outputFormat() == QPrinter::PdfFormat ? PdfPrinterName(p.outputFileName()) : p.printerName();
 }
 } // namespace
 

@@ -17,6 +17,13 @@
 #include "Viewer/CommandIds.h"
 #include "Viewer/ViewerDialogs.h"
 #include "Viewer/ViewerSheets.h"
+#include "engine/core/EngineLog.h"
+#include "platform/core/FileErrors.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace nv::viewer;
 
@@ -191,6 +198,27 @@ TEST_F(Dialogs, OptionSheetWritesItsValuesAndRefreshesTheActiveViewLast)
     EXPECT_NE(refreshed.first(), View());
     // Views open keep their paper mode; the new one applies to the next.
     EXPECT_EQ(View()->PaperMode(), 0);
+
+    // A file that cannot be written: the options hold for this run, and the
+    // person is told why, with the file's name; the log has the system's words.
+    const QString file = ViewerOptions::OpenSettings()->fileName();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    prompts->Clear();
+    WhenModal<OptionSheet>([](OptionSheet& d) {
+        d.findChild<QRadioButton*>("printMode1")->click();
+        ButtonOf(d, "OK")->click();
+    });
+    Trigger(cmd::kOptions);
+    EXPECT_EQ(Frame().Options().printMode, 1);
+    ASSERT_EQ(prompts->Messages().size(), 1);
+    QString said = prompts->Messages()[0];
+    said.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_EQ(said, QStringLiteral("環境設定を保存できません。\n") + file + QStringLiteral(": ") +
+                        QString::fromStdString(nv::FileErrorText(EISDIR, file.toStdString())));
+    EXPECT_NE(nv::RecentLogLines().back().find(file.toStdString() + ": " + std::strerror(EISDIR)), std::string::npos)
+        << nv::RecentLogLines().back();
+    QDir(file).removeRecursively();
 }
 
 TEST_F(Dialogs, DocumentInformationShowsTheHeaderReadOnly)

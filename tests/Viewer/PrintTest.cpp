@@ -313,9 +313,10 @@ TEST_F(PrintLoopTest, AFailedOrShortJobLeavesTheOlderPdf)
 }
 
 // The spools of jobs whose process died go at the next print into their
-// folder; a running job's, and files of the user's that look alike (a
-// hidden ".<name>.pdf.<six letters>" PDF is a backup's or another tool's
-// shape too), stay.
+// folder, and only what proves to be one; a running job's, and files of the
+// user's that look alike (a hidden ".<name>.pdf.<six letters>" PDF is a
+// backup's or another tool's shape too, and the older versions' spool names
+// carried no mark, so a PDF under one may be anybody's), stay.
 TEST_F(PrintLoopTest, SpoolsOfDeadJobsGoAtTheNextPrintIntoTheFolder)
 {
     auto doc = Open({.pages = 1});
@@ -328,9 +329,9 @@ TEST_F(PrintLoopTest, SpoolsOfDeadJobsGoAtTheNextPrintIntoTheFolder)
         bool stays;
     };
     const Planted planted[] = {
-        {".out.pdf.nivalo-spool-4242-Ab12Cd", "%PDF-1.4 partial", false, false},
-        {".other.PDF.nivalo-spool-1-Zz99yy", "%PDF-1.7 x", false, false},
-        {".out.pdf.nivalo-spool-4242-Qq11Ww", "", true, false},
+        {".out.pdf.nivalo-spool-4242-Ab12Cd", "%PDF-1.4 partial", false, true},
+        {".other.PDF.nivalo-spool-1-Zz99yy", "%PDF-1.7 x", false, true},
+        {".out.pdf.nivalo-spool-4242-Qq11Ww", "", true, true},
         {".out.pdf.nivalo-spool-4242-Rr22Tt", "", false, true}, // a job that has just taken its name
         {".notes.pdf.nivalo-spool-4242-Ab12Cd", "my notes", false, true},
         {".out.pdf.nivalo-spool--Ab12Cd", "%PDF-1.4", false, true},

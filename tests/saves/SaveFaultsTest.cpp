@@ -9,6 +9,7 @@
 #include "Viewer/PrintLoop.h"
 #include "control/OutputDevice.h"
 #include "engine/core/EngineLog.h"
+#include "ledger/common/BooksBackup.h"
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
@@ -63,6 +64,8 @@ Outcome Attempt(const std::function<void()>& save)
 
 std::string Books(const fs::path& home) { return (home / "補助簿DB.MDB").string(); }
 
+Outcome Done(const BackupOutcome& out) { return {out.done, out.text, out.cause}; }
+
 void SaveJournal(const fs::path& home, bool balance)
 {
     JournalTestDb t(JournalSide::Purchases, Books(home));
@@ -95,6 +98,18 @@ void JournalBooks(const fs::path& home)
 }
 
 void OldFile(const fs::path& home, const char* name) { WriteFileBytes(home / name, "an older file"); }
+
+// Books of some pages to copy, and an older copy of the name.
+void BooksToCopy(const fs::path& home, const char* copy)
+{
+    CreateEmptyLedgerDatabase(Books(home));
+    Database db = Database::Open(Books(home));
+    Transaction t(db);
+    for (int i = 0; i < 200; ++i)
+        db.Execute("INSERT INTO \"品名\" (\"品名\") VALUES (?)", {std::string(50, char('a' + i % 26))});
+    t.Commit();
+    OldFile(home, copy);
+}
 
 // 自社登録's books: a supplier and a customer with a year to carry forward,
 // and the settings file of that year.
@@ -264,14 +279,23 @@ const SavePath kPaths[] = {
     {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows, false},
     {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows, false},
     {"売上先の削除", nullptr, CompanyBooks, DeleteCustomer, LedgerRows, false},
-    {"バックアップと複写", "複写.MDB",
+    {"終了時のバックアップ", "控え.MDB", [](auto& home) { BooksToCopy(home, "控え.MDB"); },
      [](auto& home) {
-         Database db = Database::Open(Books(home), OpenMode::Create);
-         db.Execute("CREATE TABLE t(x)");
-         for (int i = 0; i < 40; ++i) db.Execute("INSERT INTO t VALUES (?)", {std::string(200, char('a' + i % 26))});
-         OldFile(home, "複写.MDB");
+         // What the menu runs once the person has chosen the file.
+         return Done(BooksBackup(home.string() + "/", FixedText("補助簿DB.MDB", kDatabaseNameWidth))
+                         .Backup((home / "控え.MDB").string()));
      },
-     [](auto& home) { return Attempt([&] { Database::Open(Books(home)).BackupTo((home / "複写.MDB").string()); }); }},
+     {}, false},
+    {"複写", "複写.MDB", [](auto& home) { BooksToCopy(home, "複写.MDB"); },
+     [](auto& home) {
+         // What 自社登録's 複写 runs once the person has chosen the file.
+         ModuleGlobal g = CompanyOf(home);
+         NoStatus status;
+         CompanyEditor editor(g, status);
+         editor.Open();
+         return Said(editor.CopyDatabase((home / "複写.MDB").string()));
+     },
+     {}, false},
     {"用紙の登録", "paper-forms", [](auto& home) { OldFile(home, "paper-forms"); },
      [](auto& home) {
          const FormInfo1 form{0, "請求書", 210000, 297000, 0, 0, 210000, 297000};

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -114,6 +115,23 @@ QString VersionText(int major, int minor, int revision)
     return v;
 }
 
+QString MemoryText(const QString& procValue)
+{
+    // The kernel's "kB" are kibibytes; one place after the point, as the
+    // system's own tools show sizes.
+    const QStringList parts = procValue.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool number = false;
+    const qint64 kib = parts.isEmpty() ? 0 : parts.front().toLongLong(&number);
+    if (!number || parts.size() != 2 || parts.back() != QLatin1String("kB")) return procValue;
+    const struct { qint64 per; const char* unit; } units[] = {{1 << 30, "TB"}, {1 << 20, "GB"}, {1 << 10, "MB"}};
+    for (const auto& u : units) {
+        const double size = double(kib) / double(u.per);
+        // Rounded to its shown place, so 1023.99 MB reads "1.0 GB".
+        if (std::round(size * 10) >= 10) return QString::number(size, 'f', 1) + QLatin1Char(' ') + QLatin1String(u.unit);
+    }
+    return QString::number(kib) + QStringLiteral(" KB");
+}
+
 QString SystemReport()
 {
     QStringList lines;
@@ -122,7 +140,7 @@ QString SystemReport()
     QString cpu = ProcValue("cpuinfo", "model name");
     lines << QStringLiteral("CPU: ") + (cpu.isEmpty() ? QSysInfo::currentCpuArchitecture() : cpu) + QStringLiteral(" (")
                  + QString::number(QThread::idealThreadCount()) + QStringLiteral(")");
-    lines << QStringLiteral("メモリ: ") + ProcValue("meminfo", "MemTotal");
+    lines << QStringLiteral("メモリ: ") + MemoryText(ProcValue("meminfo", "MemTotal"));
     lines << QStringLiteral("Qt: ") + QString::fromLatin1(qVersion());
     lines << QStringLiteral("フォント: %1 書体").arg(QFontDatabase::families().size());
     QStringList printers = QPrinterInfo::availablePrinterNames();

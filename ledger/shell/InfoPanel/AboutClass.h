@@ -33,6 +33,9 @@ Registration ReadRegistration();
 QString VersionText(int major, int minor, int revision);
 // The system report behind "システム情報(&S)...".
 QString SystemReport();
+// A memory size from /proc ("24682196 kB") as a person reads it ("23.5 GB");
+// a value that is no size as it stands.
+QString MemoryText(const QString& procValue);
 
 // The box `About`: filled from info and reg when made.
 class AboutForm : public QDialog {

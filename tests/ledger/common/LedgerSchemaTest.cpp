@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -177,6 +178,33 @@ TEST_F(Schema, AFileLeftInWalModeSaysItNeedsAWritableFolder)
     if (bound) ::umount2(folder.c_str(), MNT_DETACH);
     if (!root) ::chmod(folder.c_str(), 0755);
     if (!locked) GTEST_SKIP() << "no read-only folder for this account";
+}
+
+// New books are made by the one writer: an older file of the name is
+// replaced whole, a person's "<path>.new" beside it is not ours and stays,
+// nothing else is left, and a folder that takes no file says so and keeps
+// what it had.
+TEST(LedgerTemplate, NewBooksReplaceTheOldWholeAndLeaveWhatIsBeside)
+{
+    nvtest::TempDir dir;
+    const std::string path = dir.file("補助簿DB.MDB");
+    nvtest::WriteFileBytes(path, "older books");
+    nvtest::WriteFileBytes(path + ".new", "the person's");
+    CreateEmptyLedgerDatabase(path);
+    EXPECT_EQ(IntegerOf(OpenLedgerDatabase(path).QueryValue("SELECT count(*) FROM \"仕入れ先\"")).value(), 0);
+    EXPECT_EQ(nvtest::ReadFileBytes(path + ".new"), "the person's");
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"補助簿DB.MDB", "補助簿DB.MDB.new"}));
+    std::filesystem::create_directory(dir.file("taken"));
+    try {
+        CreateEmptyLedgerDatabase(dir.file("taken"));
+        ADD_FAILURE() << "a folder of the name was replaced";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("データベースファイルを作成できません: " + dir.file("taken")), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken")));
 }
 
 TEST(LedgerTemplate, BuiltFileOpensAsAnEmptyLedger)

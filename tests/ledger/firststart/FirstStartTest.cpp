@@ -569,14 +569,26 @@ TEST_F(FirstStartTest, AnUnattendedFailedSaveOfTheCompanySettingsCloses)
 
 // The README's first command on a fresh machine: the dependency script as
 // root where there is no sudo, as a user through sudo, and as a user
-// without sudo told how to run it. apt-get, id and sudo are stand-ins that
-// write down what they were asked.
+// without sudo told how to run it, from the source tree or a clone whose
+// path holds what a shell reads (the hint, typed into sh, then runs the
+// script as root). apt-get, id, su and sudo are stand-ins that write down
+// what they were asked.
 TEST(InstallDepsTest, RootInstallsWithoutSudoAndAUserIsRaisedOrToldHow)
 {
-    const struct { const char* who; const char* uid; bool sudo; int exit; const char* asked; const char* said; } rows[] = {
-        {"root without sudo", "0", false, 0, "apt-get update\napt-get install\n", ""},
-        {"a user with sudo", "1000", true, 0, "sudo apt-get update\nsudo apt-get install\n", ""},
-        {"a user without sudo", "1000", false, 1, "", "su -c '" NV_SOURCE_DIR "/scripts/install-deps.sh'"},
+    const struct {
+        const char* who;
+        const char* clone; // the folder the script is copied to; none: the source tree
+        const char* uid;
+        bool sudo;
+        int exit;
+        const char* asked;
+        const char* said;
+    } rows[] = {
+        {"root without sudo", nullptr, "0", false, 0, "apt-get update\napt-get install\n", ""},
+        {"a user with sudo", nullptr, "1000", true, 0, "sudo apt-get update\nsudo apt-get install\n", ""},
+        {"a user without sudo", nullptr, "1000", false, 1, "", "su -c '" NV_SOURCE_DIR "/scripts/install-deps.sh'"},
+        {"a clone under a space and kana", "my clones/補助簿", "1000", false, 1, "", "su -c \"'"},
+        {"a clone under quotes and $", "it's $HOME `x` \"q\" !", "1000", false, 1, "", "su -c ''\\''"},
     };
     for (const auto& r : rows) {
         nvtest::TempDir bin;
@@ -586,21 +598,40 @@ TEST(InstallDepsTest, RootInstallsWithoutSudoAndAUserIsRaisedOrToldHow)
             std::ofstream(bin.file(name)) << "#!/bin/bash\n" << body << "\n";
             chmod(bin.file(name).c_str(), 0755);
         };
-        stub("id", std::string("echo ") + r.uid);
+        // su runs its -c text in root's shell: id answers 0 there.
+        stub("id", std::string("echo ${AS_ROOT:-") + r.uid + "}");
         stub("apt-get", "echo \"apt-get $1\" >> '" + log + "'");
+        stub("su", "[ \"$1\" = -c ] && AS_ROOT=0 exec /bin/sh -c \"$2\"");
         if (r.sudo) stub("sudo", "printf 'sudo ' >> '" + log + "'; exec \"$@\"");
-        for (const char* tool : {"cat", "dirname", "basename"})
+        for (const char* tool : {"bash", "cat", "dirname", "basename", "sed"})
             fs::create_symlink("/usr/bin/" + std::string(tool), bin.path() / tool);
-        QProcess script;
+        std::string script = NV_SOURCE_DIR "/scripts/install-deps.sh";
+        nvtest::TempDir clones;
+        if (r.clone) {
+            const fs::path folder = clones.path() / fs::u8path(r.clone);
+            fs::create_directories(folder);
+            for (const char* name : {"install-deps.sh", "packages.txt"})
+                fs::copy_file(fs::path(NV_SOURCE_DIR) / "scripts" / name, folder / name);
+            script = (folder / "install-deps.sh").string();
+        }
+        QProcess run;
         QProcessEnvironment env;
         env.insert("PATH", QString::fromStdString(bin.path().string()));
-        script.setProcessEnvironment(env);
-        script.start("/bin/bash", {NV_SOURCE_DIR "/scripts/install-deps.sh"});
-        ASSERT_TRUE(script.waitForFinished(30000)) << r.who;
-        const std::string said = script.readAllStandardError().toStdString();
-        EXPECT_EQ(script.exitCode(), r.exit) << r.who << ": " << said;
+        run.setProcessEnvironment(env);
+        run.start("/bin/bash", {QString::fromStdString(script)});
+        ASSERT_TRUE(run.waitForFinished(30000)) << r.who;
+        const std::string said = run.readAllStandardError().toStdString();
+        EXPECT_EQ(run.exitCode(), r.exit) << r.who << ": " << said;
         EXPECT_EQ(nvtest::ReadFileBytes(log), r.asked) << r.who;
         EXPECT_NE(said.find(r.said), std::string::npos) << r.who << ": " << said;
+        if (r.exit == 0) continue;
+        // The hint as a person types it.
+        const size_t hint = said.find("su -c ");
+        ASSERT_NE(hint, std::string::npos) << r.who << ": " << said;
+        run.start("/bin/sh", {"-c", QString::fromStdString(said.substr(hint, said.find('\n', hint) - hint))});
+        ASSERT_TRUE(run.waitForFinished(30000)) << r.who;
+        EXPECT_EQ(run.exitCode(), 0) << r.who << ": " << run.readAllStandardError().toStdString();
+        EXPECT_EQ(nvtest::ReadFileBytes(log), "apt-get update\napt-get install\n") << r.who;
     }
 }
 

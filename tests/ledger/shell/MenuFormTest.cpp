@@ -7,6 +7,7 @@
 #include "ledger/shell/ClockPanel/TokeiClass.h"
 #include "ledger/shell/ComponentFailure.h"
 #include "ledger/shell/DatabaseFiles.h"
+#include "ledger/shell/HelpWindow.h"
 #include "ledger/shell/ProgramName.h"
 #include "ledger/shell/ScreenMode/DisplayClass.h"
 #include "platform/automation/Automation.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -419,8 +422,12 @@ TEST_F(MenuFormTest, EachButtonOpensItsScreenOnTheBooksTheFirmScreenChose)
     EXPECT_EQ(ModalOf([&] { menu->HelpAction(1)->trigger(); }, [&](QWidget* d) { caption = d->windowTitle(); }),
               QStringLiteral("About"));
     EXPECT_EQ(caption, QStringLiteral("のびのび補助簿のバージョン情報"));
-    menu->HelpAction(0)->trigger();
+    {
+        nvtest::ProgramsOnPath browser({"xdg-open", "x-www-browser"});
+        menu->HelpAction(0)->trigger();
+    }
     ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(menu->Help(), nullptr);
     EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromUtf8(NV_BINARY_DIR "/share/HELP/補助簿補足説明.htm")));
     EXPECT_TRUE(QFile::exists(opened_[0].toLocalFile()));
 
@@ -433,20 +440,41 @@ TEST_F(MenuFormTest, EachButtonOpensItsScreenOnTheBooksTheFirmScreenChose)
     EXPECT_TRUE(prompt_->Messages().filter(QStringLiteral("できません")).isEmpty()) << prompt_->Messages().join("\n").toStdString();
 }
 
-TEST_F(MenuFormTest, HelpThatCannotOpenSaysSoWithThePath)
+// Without a browser, or where the desktop does not open the page, the page
+// shows in the program's own window, drawn by Qt.
+TEST_F(MenuFormTest, HelpWithoutABrowserShowsInTheProgramsOwnWindow)
 {
     WriteCompany();
     auto menu = StartMenu();
-    openResult_ = false;
-    prompt_->Clear();
-    menu->HelpAction(0)->trigger();
-    ASSERT_EQ(prompt_->Messages().size(), 1);
-    EXPECT_TRUE(prompt_->Messages()[0].startsWith(QStringLiteral("ヘルプを表示できません\n")));
-    EXPECT_TRUE(prompt_->Messages()[0].endsWith(QStringLiteral("HELP/補助簿補足説明.htm")));
-    // Why, for the person and for the log.
-    EXPECT_TRUE(prompt_->Messages()[0].contains(QStringLiteral("HTML のページを開くプログラムがありません")));
-    EXPECT_NE(nv::RecentLogLines().back().find("補助簿補足説明.htm not opened: xdg-open"), std::string::npos)
-        << nv::RecentLogLines().back();
+    const struct { const char* machine; QStringList programs; bool opens; const char* logged; } rows[] = {
+        {"an empty PATH", {}, true, "no web browser is installed"},
+        {"an opener and no browser", {"xdg-open"}, true, "no web browser is installed"},
+        {"a browser the desktop fails", {"xdg-open", "firefox"}, false, "the desktop did not open it with "},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.machine);
+        opened_.clear();
+        openResult_ = r.opens;
+        prompt_->Clear();
+        {
+            nvtest::ProgramsOnPath machine(r.programs);
+            menu->HelpAction(0)->trigger();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened_.size(), r.opens ? 0 : 1);
+        EXPECT_TRUE(prompt_->Messages().isEmpty()) << prompt_->Messages().join("\n").toStdString();
+        ASSERT_NE(menu->Help(), nullptr);
+        EXPECT_TRUE(menu->Help()->isVisible());
+        EXPECT_EQ(menu->Help()->windowTitle(), QStringLiteral("のびのび補助簿 補足説明"));
+        const QString text = menu->Help()->Text()->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("はじめて使うとき"))) << text.toStdString();
+        EXPECT_GT(menu->Help()->Text()->verticalScrollBar()->maximum(), 0);
+        EXPECT_NE(nv::RecentLogLines().back().find(std::string("shown in the program's window: ") + r.logged),
+                  std::string::npos)
+            << nv::RecentLogLines().back();
+        QTest::keyClick(menu->Help()->Text(), Qt::Key_Escape);
+        EXPECT_FALSE(menu->Help()->isVisible());
+    }
 }
 
 // The help page is the program's own account of itself: every file, folder,
@@ -605,7 +633,7 @@ TEST_P(BackupTest, AtExit)
     if (c.fullDisk) {
         disk.emplace(Home("full"));
         if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-        // What a backup killed there before left.
+        // A file of the person's named as an old version's backup journal.
         WriteFileBytes((disk->path() / "x.MDB.part-journal").string(), "a journal");
         disk->Fill();
     }
@@ -621,7 +649,8 @@ TEST_P(BackupTest, AtExit)
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(disk->path()))
             if (e.path().filename() != ".filler") left.push_back(e.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>());
+        EXPECT_EQ(left, std::vector<std::string>{"x.MDB.part-journal"});
+        EXPECT_EQ(ReadFileBytes((disk->path() / "x.MDB.part-journal").string()), "a journal");
     }
     if (c.expectFile) {
         ASSERT_TRUE(std::filesystem::exists(Home(c.expectFile))) << c.expectFile;

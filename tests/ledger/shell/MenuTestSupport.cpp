@@ -10,6 +10,31 @@
 
 namespace nvtest {
 
+ProgramsOnPath::ProgramsOnPath(const QStringList& programs)
+{
+    for (const char* name : {"PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME", "BROWSER", "DEFAULT_BROWSER"}) {
+        const char* value = std::getenv(name);
+        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    for (const QString& program : programs) {
+        std::ofstream(bin_.file(program.toStdString())) << "#!/bin/sh\n";
+        std::filesystem::permissions(bin_.file(program.toStdString()), std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", programs.isEmpty() ? "" : bin_.path().c_str(), 1);
+    setenv("XDG_DATA_DIRS", bin_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", bin_.path().c_str(), 1);
+    unsetenv("BROWSER");
+    unsetenv("DEFAULT_BROWSER");
+}
+
+ProgramsOnPath::~ProgramsOnPath()
+{
+    for (const auto& [name, value] : saved_) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+}
+
 void MenuFixture::SetUp()
 {
     cwd_ = std::filesystem::current_path();

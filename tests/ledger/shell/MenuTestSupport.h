@@ -11,9 +11,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace nvtest {
+
+// PATH and the desktop's application folders of a machine with only these
+// programs (empty: with PATH empty), for the browser look-up; put back when
+// it goes.
+class ProgramsOnPath {
+public:
+    explicit ProgramsOnPath(const QStringList& programs);
+    ~ProgramsOnPath();
+    ProgramsOnPath(const ProgramsOnPath&) = delete;
+    ProgramsOnPath& operator=(const ProgramsOnPath&) = delete;
+
+private:
+    TempDir bin_;
+    std::map<std::string, std::optional<std::string>> saved_;
+};
 
 class MenuFixture : public ::testing::Test {
 protected:

@@ -131,7 +131,7 @@ TEST(InfoPanel, TheSystemReportNamesThisKernel)
     QString report = nv::SystemReport();
     EXPECT_TRUE(report.contains(QString::fromLocal8Bit(u.release))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion())));
-    // What /proc says, read here on its own.
+    // What /proc says, read here on its own; the memory as a person reads it.
     const struct { const char* caption; const char* file; const char* key; } lines[] = {
         {"CPU: ", "/proc/cpuinfo", "model name"}, {"メモリ: ", "/proc/meminfo", "MemTotal"}};
     for (const auto& l : lines) {
@@ -140,8 +140,21 @@ TEST(InfoPanel, TheSystemReportNamesThisKernel)
         for (std::string line; value.empty() && std::getline(in, line);)
             if (line.rfind(l.key, 0) == 0) value = QString::fromStdString(line.substr(line.find(':') + 1)).trimmed().toStdString();
         if (value.empty()) continue;   // a machine that does not tell
-        EXPECT_TRUE(report.contains(QString::fromUtf8(l.caption) + QString::fromStdString(value))) << report.toStdString();
+        const QString shown = l.key == std::string("MemTotal") ? nv::MemoryText(QString::fromStdString(value))
+                                                               : QString::fromStdString(value);
+        EXPECT_TRUE(report.contains(QString::fromUtf8(l.caption) + shown)) << report.toStdString();
     }
+    EXPECT_FALSE(report.contains(QStringLiteral(" kB"))) << report.toStdString();
+}
+
+TEST(InfoPanel, MemoryReadsAsAPersonReadsIt)
+{
+    const struct { const char* proc; const char* shown; } rows[] = {
+        {"24682196 kB", "23.5 GB"}, {"1048576 kB", "1.0 GB"}, {"1048575 kB", "1.0 GB"},
+        {"524288 kB", "512.0 MB"},  {"900 kB", "900 KB"},     {"2147483648 kB", "2.0 TB"},
+        {"", ""},                   {"many", "many"},         {"12 MB", "12 MB"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(nv::MemoryText(QString::fromUtf8(r.proc)), QString::fromUtf8(r.shown)) << r.proc;
 }
 
 TEST(InfoPanel, ThroughItsProgIdTheBoxShowsAndCloses)

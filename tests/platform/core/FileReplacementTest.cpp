@@ -86,30 +86,41 @@ TEST(FileReplacement, ReplacesWholeOrKeepsTheOldFile)
 }
 
 // What dead replacements left goes at the next one into the folder, old
-// kinds included; a live one's file and the user's files of like names stay.
+// kinds included, and only what carries the proof of being theirs; a live
+// one's file and the person's files of like names stay, whatever they hold.
 TEST(FileReplacement, LeftoversOfDeadWritersGoAndNothingElse)
 {
     nvtest::TempDir dir;
+    const std::string journalHead("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7 pages", 14);
+    const std::string walHead("\x37\x7f\x06\x82 frames", 11);
     const struct Row {
         const char* name;
-        const char* bytes;
+        std::string bytes;
+        bool marked; // made by a replacement: the mark it carries while written
         bool goes;
     } rows[] = {
-        {".nivalo-Ab3dE9.tmp", "half a file", true},
-        {".nivalo-Ab3dE9.tmp-journal", "a journal", true},
-        {".nivalo-Zz9Zz9.tmp", "", false},             // empty and young: may be a writer's just made
-        {".report.pdf.nivalo-spool-4242-q1W2e3", "%PDF-1.4 half", true},
-        {".report.pdf.nivalo-spool-4242-r1W2e3", "the user's", false},
-        {"company.w1.Xy12Zq", "marked", true},
-        {"company.w1.Ab3dE9", "the user's copy", false},
-        {"~FE1A2B3C.TMP", "a work file", false},
-        {"backup.MDB.part", "the user's", false},
-        {".nivalo-backup", "the user's", false},
+        {".nivalo-Ab3dE9.tmp", "half a file", true, true},
+        {".nivalo-Ab3dE9.tmp-journal", journalHead, false, true},
+        {".nivalo-Cd5fG7.tmp-wal", walHead, false, true},
+        {".nivalo-Zz9Zz9.tmp", "", true, false},             // empty and young: may be a writer's just made
+        {".nivalo-notes1.tmp", "the person's notes", false, false},
+        {".nivalo-notes2.tmp-journal", "the person's journal", false, false},
+        {".report.pdf.nivalo-spool-4242-q1W2e3", "%PDF-1.4 the person's", false, false},
+        {".report.pdf.nivalo-spool-4242-r1W2e3", "the user's", false, false},
+        {"company.w1.Xy12Zq", "marked", false, true},
+        {"company.w1.Ab3dE9", "the user's copy", false, false},
+        {"~FE1A2B3C.TMP", "a work file", false, false},
+        {"backup.MDB.part", "the user's", false, false},
+        {".nivalo-backup", "the user's", false, false},
     };
-    for (const Row& r : rows) WriteFileBytes(dir.path() / r.name, r.bytes);
+    for (const Row& r : rows) {
+        WriteFileBytes(dir.path() / r.name, r.bytes);
+        if (r.marked) ::chmod(dir.file(r.name).c_str(), 01600);
+    }
     const bool marks = ::setxattr(dir.file("company.w1.Xy12Zq").c_str(), "user.nivalo.company-w1-spool", "1", 1, 0) == 0;
     // A live writer holds its file locked.
     WriteFileBytes(dir.path() / ".nivalo-L1ve00.tmp", "being written");
+    ::chmod(dir.file(".nivalo-L1ve00.tmp").c_str(), 01600);
     const int live = ::open(dir.file(".nivalo-L1ve00.tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
@@ -119,7 +130,32 @@ TEST(FileReplacement, LeftoversOfDeadWritersGoAndNothingElse)
         if (!r.goes || (!marks && std::string(r.name) == "company.w1.Xy12Zq")) expected.push_back(r.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir.path()), expected);
+    EXPECT_EQ(ReadFileBytes(dir.path() / ".nivalo-notes1.tmp"), "the person's notes");
+    // The replaced file has its own mode, without the mark.
+    EXPECT_EQ(ModeOf(dir.file("target")) & 07000, 0u);
     ::close(live);
+}
+
+// A file root replaces in a person's folder stays the person's, owner and
+// group; a new one is root's.
+TEST(FileReplacement, RootReplacingKeepsTheOwner)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another";
+    nvtest::TempDir dir;
+    const std::string theirs = dir.file("company.w1");
+    WriteFileBytes(theirs, "old");
+    ASSERT_EQ(::chown(theirs.c_str(), 4321, 4322), 0);
+    ::chmod(theirs.c_str(), 0640);
+    EXPECT_FALSE(nv::ReplaceFileBytes(theirs, "new", NewFileMode::KeepOrPrivate));
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(theirs), "new");
+    EXPECT_FALSE(nv::ReplaceFileBytes(dir.file("new.pdf"), "new", NewFileMode::KeepOrShared));
+    ASSERT_EQ(::stat(dir.file("new.pdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 // The umask is read, never set: a file another thread makes meanwhile gets

@@ -277,8 +277,13 @@ TEST_F(DbDatabase, BackupCopiesEverythingAndLeavesNoPartFile)
     for (int i = 0; i < 100; ++i) db.Execute("INSERT INTO lines (party, seq) VALUES (1, ?)", {int64_t{i}});
     std::string copy = dir.file("backup.MDB");
     nvtest::WriteFileBytes(copy, "old");
+    // Files of the person's beside the target, named as an old version's
+    // journals were, with no "<target>.part" beside them: not the backup's.
+    const char* theirs[] = {".part-journal", ".part-wal", ".part-shm"};
+    for (const char* suffix : theirs) nvtest::WriteFileBytes(copy + suffix, suffix);
     db.BackupTo(copy);
     EXPECT_FALSE(std::filesystem::exists(copy + ".part"));
+    for (const char* suffix : theirs) EXPECT_EQ(nvtest::ReadFileBytes(copy + suffix), suffix);
     Database b = Database::Open(copy, OpenMode::ReadOnly);
     EXPECT_EQ(IntegerOf(b.QueryValue("SELECT count(*) FROM lines")).value(), 100);
     EXPECT_THROW(db.BackupTo(dir.file("no/such/folder/x.MDB")), DbError);

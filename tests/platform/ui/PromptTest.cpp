@@ -33,6 +33,7 @@
 #include "support/TempDir.h"
 
 #include "platform/ui/AutoPrompt.h"
+#include "platform/ui/MessagePath.h"
 #include "platform/ui/QtPrompt.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -226,6 +227,61 @@ TEST(Prompt, QtDialogDrawsAMessageInOneFace)
         if (c.programFace) {
             EXPECT_EQ(faces.front(), programFace) << c.text;
         }
+    }
+}
+
+// A path in a message breaks only between its names, at the message box's
+// own width and narrower, and is as wide as the path itself; the path as it
+// stands breaks inside a name at these widths.
+TEST(Prompt, APathInAMessageBreaksOnlyBetweenItsNames)
+{
+    EnsureApp();
+    const QString paths[] = {QStringLiteral("/opt/のびのび 会計/share/nivalo/HELP/補助簿補足説明.htm"),
+                             QStringLiteral("/home/山田 太郎/データ/補助簿DBバックアップ12-08-2024.MDB")};
+    QFont font;
+    int boxWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        font = label->font();
+        boxWidth = label->width();
+        box->buttons().front()->click();
+    });
+    QtPrompt().Ask({.text = QStringLiteral("ヘルプのページがありません:\n") + UnbrokenPath(paths[0])});
+    ASSERT_GT(boxWidth, 0);
+    // Where each line of the text laid out at width ends, without the marks
+    // that draw as nothing.
+    const auto lineEnds = [&](const QString& text, int width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList ends;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = text.mid(line.textStart(), line.textLength());
+            piece.remove(QChar(0x2060)).remove(QChar(0x200B));
+            ends << piece.right(1);
+        }
+        layout.endLayout();
+        ends.removeLast();
+        return ends;
+    };
+    const QFontMetricsF metrics(font);
+    for (const QString& path : paths) {
+        bool cutAsItStands = false;
+        for (int width : {boxWidth, 240, 160, 100}) {
+            SCOPED_TRACE(path.toStdString() + " at " + std::to_string(width));
+            for (const QString& end : lineEnds(UnbrokenPath(path), width)) EXPECT_EQ(end, QStringLiteral("/"));
+            for (const QString& end : lineEnds(path, width)) cutAsItStands = cutAsItStands || end != QStringLiteral("/");
+        }
+        EXPECT_TRUE(cutAsItStands) << path.toStdString();
+        EXPECT_NEAR(metrics.horizontalAdvance(UnbrokenPath(path)), metrics.horizontalAdvance(path), 1.0);
+        QString read = UnbrokenPath(path);
+        EXPECT_EQ(read.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' ')), path);
     }
 }
 

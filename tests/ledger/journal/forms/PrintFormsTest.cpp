@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <cstdlib>
 #include <filesystem>
@@ -450,5 +451,42 @@ TEST_F(PrintFormsTest, FiguresKeepTheirMarginBeforeTheOutline)
             EXPECT_GE(outer, std::max(1, inner - 1)) << "beside a thin rule: " << inner;
         }
         form->Close();
+    }
+}
+
+// The ledger's thick outline shows on both sides, beside the shaded
+// captions as beside the lines, at every zoom of the viewer and at the
+// screen scales a desktop sets, as it does on paper.
+TEST_F(PrintFormsTest, TheOutlineShowsBesideTheShadedCaptionsAtEveryZoom)
+{
+    EnsureApp();
+    auto form = Open("PRINT/仕入れ.tvf");
+    ASSERT_TRUE(form);
+    DcTextMeasurer measurer(CreateMeasuringDc());
+    for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (int zoom : {25, 33, 50, 60, 67, 75, 90, 100, 150}) {
+            SCOPED_TRACE(std::to_string(zoom) + "% at a scale of " + std::to_string(ratio));
+            // Device pixels of a length in tenths of a millimetre.
+            const auto px = [&](int32_t tenthMm) { return int(int64_t(TenthMm(tenthMm)) * 96 * zoom * ratio / (100 * 1440000.0)); };
+            QImage image(px(2100), px(2970), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(ratio);
+            {
+                QPainter painter(&image);
+                QtDeviceContext dc(painter, false, 96, 96);
+                FormPageOptions o;
+                o.measurer = &measurer;
+                o.zoom = zoom;
+                EXPECT_EQ(DrawFormPage(dc, form->Root(), o), 0);
+            }
+            const auto inkNear = [&](int32_t edge, int32_t y) {
+                for (int x = px(edge) - 2; x <= px(edge) + 2; ++x)
+                    if (qGray(image.pixel(x, px(y))) < 128) return true;
+                return false;
+            };
+            // In the shaded captions and in a line row, left and right.
+            for (int32_t y : {580, 600, 620, 1082})
+                for (int32_t edge : {100, 2000}) EXPECT_TRUE(inkNear(edge, y)) << "the outline at " << edge << ", " << y;
+        }
     }
 }

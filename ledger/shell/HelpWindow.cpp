@@ -1,0 +1,108 @@
+#include "ledger/shell/HelpWindow.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace nv {
+
+HelpWindow::HelpWindow(const QString& page, QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    auto* layout = new QVBoxLayout(this);
+    text_ = new QTextBrowser(this);
+    text_->setObjectName(QStringLiteral("helpText"));
+    // Links to other pages of the help stay in the window; a page on the
+    // web has nowhere to open on such a machine.
+    text_->setOpenLinks(true);
+    text_->setSource(QUrl::fromLocalFile(page), QTextDocument::HtmlResource);
+    layout->addWidget(text_);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+    layout->addWidget(buttons);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    const QString title = text_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("ヘルプ") : title);
+    // A line of the page's width (44 of its letters) and most of the screen's height.
+    const QFontMetrics metrics(text_->font());
+    QSize size(metrics.horizontalAdvance(QChar(0x3042)) * 48, metrics.lineSpacing() * 40);
+    const QScreen* screen = parent ? parent->screen() : this->screen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    // Whole on the screen, in its middle.
+    const QRect area = screen->availableGeometry();
+    size = size.boundedTo(area.size() * 9 / 10);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
+}
+
+namespace {
+
+// The program a desktop entry runs: the first word of its Exec line.
+QString ExecProgram(const QString& exec)
+{
+    const QString first = exec.trimmed().section(QLatin1Char(' '), 0, 0);
+    return first.startsWith(QLatin1Char('"')) ? exec.trimmed().section(QLatin1Char('"'), 1, 1) : first;
+}
+
+// A desktop entry that opens HTML pages in a window of its own.
+QString DesktopBrowser(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QTextStream in(&f);
+    bool entry = false, html = false, terminal = false;
+    QString program;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) entry = line == QLatin1String("[Desktop Entry]");
+        if (!entry) continue;
+        if (line.startsWith(QLatin1String("MimeType=")))
+            html = line.mid(9).split(QLatin1Char(';')).contains(QLatin1String("text/html"));
+        if (line.startsWith(QLatin1String("Terminal="))) terminal = line.mid(9) == QLatin1String("true");
+        if (line.startsWith(QLatin1String("Exec="))) program = ExecProgram(line.mid(5));
+    }
+    if (!html || terminal || program.isEmpty()) return {};
+    return QStandardPaths::findExecutable(program);
+}
+
+} // namespace
+
+QString FindBrowser()
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList names;
+    for (const char* variable : {"BROWSER", "DEFAULT_BROWSER"})
+        for (const QString& entry : env.value(QLatin1String(variable)).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            names << entry.section(QLatin1Char(' '), 0, 0);
+    // Debian's choice of browser, then the common ones.
+    names << QStringLiteral("x-www-browser") << QStringLiteral("gnome-www-browser") << QStringLiteral("firefox")
+          << QStringLiteral("firefox-esr") << QStringLiteral("chromium") << QStringLiteral("chromium-browser")
+          << QStringLiteral("google-chrome") << QStringLiteral("epiphany-browser") << QStringLiteral("epiphany")
+          << QStringLiteral("konqueror") << QStringLiteral("falkon") << QStringLiteral("midori")
+          << QStringLiteral("opera") << QStringLiteral("vivaldi") << QStringLiteral("brave-browser");
+    for (const QString& name : names)
+        if (const QString found = QStandardPaths::findExecutable(name); !found.isEmpty()) return found;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+            if (const QString found = DesktopBrowser(dir.filePath(file)); !found.isEmpty()) return found;
+    }
+    return {};
+}
+
+} // namespace nv
