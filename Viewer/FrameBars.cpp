@@ -399,12 +399,24 @@ void MainFrame::AddRecentFile(const QString& path)
         recent_.prepend(path);
     }
     while (recent_.size() > kRecentCount) recent_.removeLast();
+    UpdateRecentActions();
+    // The list is made durable (two flushes to disk and a rename): what the
+    // start's first page does not wait for.
+    if (holdRecentWrite_) {
+        recentWritePending_ = true;
+        return;
+    }
+    WriteRecentFiles();
+}
+
+void MainFrame::WriteRecentFiles()
+{
+    recentWritePending_ = false;
     settings_->remove(kRecentGroup);
     settings_->beginGroup(kRecentGroup);
     for (int i = 0; i < recent_.size(); ++i) settings_->setValue(QStringLiteral("File%1").arg(i + 1), recent_.at(i));
     settings_->endGroup();
     settings_->sync();
-    UpdateRecentActions();
 }
 
 void MainFrame::UpdateRecentActions()

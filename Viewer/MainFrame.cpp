@@ -23,9 +23,11 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace nv::viewer {
 
@@ -37,6 +39,35 @@ constexpr const char* kChildSize = "ChildFrame/Size";
 // A child that fills the document area keeps filling it as the area changes.
 constexpr const char* kFills = "nvFillsArea";
 } // namespace
+
+// Sees every event of the program until the frame's first paint event and
+// runs the frame's work for after it once that paint has ended: a paint
+// draws every widget it covers at once and shows them, so a zero timer
+// started in it runs after the screen holds the page. Started once more, it
+// lets whatever else waits for that paint go first.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(MainFrame* frame, std::function<void()> ended) : QObject(frame), frame_(frame), ended_(std::move(ended))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || seen_ || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != frame_)
+            return false;
+        seen_ = true;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, ended_); });
+        return false;
+    }
+
+private:
+    MainFrame* frame_;
+    std::function<void()> ended_;
+    bool seen_ = false;
+};
 
 MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
     : QMainWindow(parent), options_(options),
@@ -73,6 +104,28 @@ MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
     connect(tree_, &TreePane::PageChosen, this, &MainFrame::OnPageChosen);
     UpdateCommands();
     UpdateStatusPanes();
+    firstPaint_ = new FirstPaintWatch(this, [this] {
+        firstPaint_->deleteLater();
+        firstPaint_ = nullptr;
+        for (auto& work : std::exchange(afterFirstPaint_, {})) work();
+    });
+}
+
+void MainFrame::AfterFirstPaint(std::function<void()> work)
+{
+    if (firstPaint_) afterFirstPaint_.push_back(std::move(work));
+    else work();
+}
+
+bool MainFrame::OpenDocumentAtStart(const QString& path)
+{
+    holdRecentWrite_ = true;
+    const bool opened = OpenDocument(path);
+    holdRecentWrite_ = false;
+    if (recentWritePending_) AfterFirstPaint([this] {
+            if (recentWritePending_) WriteRecentFiles();
+        });
+    return opened;
 }
 
 MainFrame::~MainFrame()
