@@ -202,8 +202,14 @@ void MainFrame::BuildViewCommands()
     OnView(cmd::kPrevPage, [](PagelookView& v) { v.PrevPage(); });
     OnView(cmd::kNextPage, [](PagelookView& v) { v.NextPage(); });
     OnView(cmd::kLastPage, [](PagelookView& v) { v.LastPage(); });
-    OnView(cmd::kPrint, [this](PagelookView& v) { PrintView(v, false, printer_); });
-    OnView(cmd::kPrintDirect, [this](PagelookView& v) { PrintView(v, true, printer_); });
+    OnView(cmd::kPrint, [this](PagelookView& v) {
+        AskPrinter();
+        PrintView(v, false, printer_);
+    });
+    OnView(cmd::kPrintDirect, [this](PagelookView& v) {
+        AskPrinter();
+        PrintView(v, true, printer_);
+    });
     OnView(cmd::kPageSetup, [this](PagelookView&) { PageSetting(); });
     connect(Action(cmd::kPrintSetup), &QAction::triggered, this, [this] { PrintSetup(); });
     OnView(cmd::kAnyZoom, [this](PagelookView& v) {

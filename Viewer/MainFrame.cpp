@@ -71,7 +71,8 @@ private:
 
 MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
     : QMainWindow(parent), options_(options),
-      printer_(AppPrinter::FromCatalog(DefaultPrinterCatalog())), dpi_(dpi),
+      printer_(PrinterDecidesFirstPaint(options) ? AppPrinter::FromCatalog(DefaultPrinterCatalog()) : AppPrinter{}),
+      dpi_(dpi),
       settings_(ViewerOptions::OpenSettings()),
       mdi_(new QMdiArea(this)), tree_(new TreePane(this)), paperPane_(new QLabel(this)),
       pagePane_(new QLabel(this))
@@ -109,6 +110,27 @@ MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
         firstPaint_ = nullptr;
         for (auto& work : std::exchange(afterFirstPaint_, {})) work();
     });
+    if (PrinterDecidesFirstPaint(options_)) printerAsked_ = true;
+    else AfterFirstPaint([this] { AskPrinter(); });
+}
+
+bool MainFrame::PrinterDecidesFirstPaint(const ViewerOptions& options)
+{
+    // On its own paper (mode 0) a page is shown as without a printer, save
+    // for the printer's margins shaded and a paper only the printer knows.
+    return options.printMode != 0 || options.headOffSet != 0;
+}
+
+void MainFrame::AskPrinter()
+{
+    if (printerAsked_) return;
+    printerAsked_ = true;
+    // On this thread: CUPS asks a password, where it needs one, of the
+    // thread that asks it.
+    printer_ = AppPrinter::FromCatalog(*printer_.catalog);
+    if (!printer_.setup) return;
+    for (PagelookView* v : Views()) v->PrinterKnown();
+    UpdateStatusPanes();
 }
 
 void MainFrame::AfterFirstPaint(std::function<void()> work)
@@ -215,6 +237,7 @@ void MainFrame::RememberChildSize(QMdiSubWindow* window)
 
 void MainFrame::closeEvent(QCloseEvent* e)
 {
+    if (recentWritePending_) WriteRecentFiles();
     SaveBarState();
     QMainWindow::closeEvent(e);
 }

@@ -64,6 +64,9 @@ public:
     // Print setup (57606): a new printer, paper or orientation refreshes
     // every view.
     void PrintSetup();
+    // Asks the default printer now when the start left it until after the
+    // first paint; every command that prints or sets up asks it first.
+    void AskPrinter();
     // Page setting (32771) of the active view.
     void PageSetting();
 
@@ -102,6 +105,10 @@ private:
     void LoadRecentFiles();
     void AddRecentFile(const QString& path);
     void WriteRecentFiles();
+    // Whether the printer may change what the first page shows: it is then
+    // asked before it, else once it has painted (CUPS loads some twenty
+    // libraries at the first question).
+    static bool PrinterDecidesFirstPaint(const ViewerOptions& options);
     void UpdateRecentActions();
     void Tile(Qt::Orientation orientation);
     void ArrangeIcons();
@@ -138,6 +145,7 @@ private:
     QStringList recent_;
     bool holdRecentWrite_ = false;
     bool recentWritePending_ = false;
+    bool printerAsked_ = false;
     // Null once the first paint has ended.
     class FirstPaintWatch* firstPaint_ = nullptr;
     std::vector<std::function<void()>> afterFirstPaint_;
