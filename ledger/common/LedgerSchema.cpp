@@ -1,6 +1,7 @@
 #include "ledger/common/LedgerSchema.h"
 
 #include "engine/core/EngineLog.h"
+#include "ledger/common/PartyRegistrations.h"
 #include "ledger/common/SettingsRecord.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/OnFailure.h"
@@ -86,6 +87,7 @@ void CreateLedgerSchema(Database& db)
 {
     Transaction t(db);
     db.ExecuteScript(LedgerSchemaSql());
+    CreatePartyRegistrations(db);
     db.SetUserVersion(kLedgerSchemaVersion);
     t.Commit();
 }
@@ -292,20 +294,22 @@ const Shape& ExpectedShape()
 {
     static const Shape shape = [] {
         Database d = Database::Open(":memory:", OpenMode::Create);
-        CreateLedgerSchema(d);
+        d.ExecuteScript(LedgerSchemaSql());
         return TablesAndColumns(d);
     }();
     return shape;
 }
 
 // The tables made only when first needed (the own-company settings record,
-// at the first carry), as their writers make them: a file may lack them,
-// but one it has must have their columns.
+// at the first carry; the parties' registrations, at the first open that may
+// write), as their writers make them: a file may lack them, but one it has
+// must have their columns.
 const Shape& OptionalShape()
 {
     static const Shape shape = [] {
         Database d = Database::Open(":memory:", OpenMode::Create);
         WriteSettingsRecord(d, SettingsRecord{});
+        CreatePartyRegistrations(d);
         return TablesAndColumns(d);
     }();
     return shape;
@@ -375,6 +379,22 @@ void CheckShape(Database& db, const std::string& path, const std::optional<FileK
         throw DbError(0, "補助簿DBの形式が違います: " + *missing + " がありません\n" + path);
 }
 
+// A book made before the parties' registrations were counted gets their
+// table at its first open that may write. One that cannot take it now (a
+// lock) stays as it is: the register makes it at its first add or delete.
+void AddPartyRegistrations(Database& db, const std::string& path)
+{
+    if (db.IsReadOnly()) return;
+    try {
+        if (IntegerOf(db.QueryValue("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?",
+                                    {std::string(kTablePartyRegistrations)}))
+                .value_or(0) == 0)
+            CreatePartyRegistrations(db);
+    } catch (const DbError& e) {
+        LogLine("LedgerSchema", path + ": " + kTablePartyRegistrations + ": " + LogText(e));
+    }
+}
+
 } // namespace
 
 int LedgerDatabaseChecks()
@@ -438,11 +458,13 @@ Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck)
         }
         if (whole) {
             if (!db.IsReadOnly()) FollowCommits(db, path);
+            AddPartyRegistrations(db, path);
             return db;
         }
     }
     if (PagesWhole(db, key)) {
         if (!db.IsReadOnly()) FollowCommits(db, path);
+        AddPartyRegistrations(db, path);
         return db;
     }
     // Damaged: nothing may be written into it; reading what is still there

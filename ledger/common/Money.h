@@ -17,8 +17,19 @@ int64_t YenAmount(double unitPrice, double quantity);
 inline constexpr int64_t kLowestBalance = -2147483648LL;
 inline constexpr int64_t kHighestBalance = 2147483647LL;
 
-// "<name> <value> が範囲 (-2147483648 から 2147483647) を超えています" for a
-// value outside that range, else nothing.
+// A figure as the books' messages write it, with thousands separators
+// ("-2,147,483,648"); a fraction is rounded to whole yen as an amount is.
+std::string FigureText(int64_t value);
+std::string FigureText(double value);
+
+// "<name> <value> が範囲 (-2,147,483,648 から 2,147,483,647) を超えています"
+// for a balance outside that range, else nothing.
 std::optional<std::string> BalanceRangeFault(std::string_view name, int64_t value);
+// An amount of a line (仕入金額, 支払金額, 売上金額, 受入金額) is added into the
+// balance as it is, so it is held to the balance's range where it is typed:
+// "<name> <value> は入力できる範囲 (-2,147,483,648 から 2,147,483,647) を超えています",
+// else nothing. The double is a typed or computed amount before rounding.
+std::optional<std::string> AmountRangeFault(std::string_view name, int64_t value);
+std::optional<std::string> AmountRangeFault(std::string_view name, double value);
 
 } // namespace nv

@@ -17,12 +17,6 @@ void CheckYear(int year)
     if (year < 100 || year > 9999) throw PeriodError("年が正しくありません: " + std::to_string(year));
 }
 
-int64_t FirstOf(int year, int month)
-{
-    CheckYear(year);
-    return DaysFromCivil(year, month, 1);
-}
-
 } // namespace
 
 int FiscalSettingNumber(float v, const char* what)
@@ -92,31 +86,77 @@ int CalendarMonthOf(int startMonth, int fiscalMonth)
     return (startMonth + fiscalMonth - 2) % 12 + 1;
 }
 
-int FiscalMonthOf(const FiscalBounds& f, int closingDay, const LineDate& line)
+namespace {
+
+// Days of a month of any year, for columns counted back before year 100.
+int DaysOfMonth(int year, int month)
+{
+    const int y2 = month == 12 ? year + 1 : year, m2 = month == 12 ? 1 : month + 1;
+    return static_cast<int>(DaysFromCivil(y2, m2, 1) - DaysFromCivil(year, month, 1));
+}
+
+bool Before(const LineDate& a, const LineDate& b)
+{
+    return DaysFromCivil(a.year, a.month, a.day) < DaysFromCivil(b.year, b.month, b.day);
+}
+
+LineDate DayAfter(LineDate d)
+{
+    if (d.day < DaysOfMonth(d.year, d.month)) return {d.year, d.month, d.day + 1};
+    return d.month == 12 ? LineDate{d.year + 1, 1, 1} : LineDate{d.year, d.month + 1, 1};
+}
+
+std::string DateText(const LineDate& d)
+{
+    return std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day);
+}
+
+} // namespace
+
+int ColumnMonthOf(int endMonth, int column)
+{
+    return CalendarMonthOf(endMonth % 12 + 1, column);
+}
+
+FiscalColumns FiscalColumnsOf(const FiscalBounds& f, int closingDay)
 {
     if (closingDay < 1 || closingDay > 31)
         throw PeriodError("締日が正しくありません: " + std::to_string(closingDay));
-    const std::string date =
-        std::to_string(line.year) + "/" + std::to_string(line.month) + "/" + std::to_string(line.day);
+    CheckYear(f.StartYear);
+    CheckYear(f.EndYear);
+    if (f.StartMonth < 1 || f.StartMonth > 12 || f.EndMonth < 1 || f.EndMonth > 12)
+        throw PeriodError("会計期間の月が正しくありません");
+    const LineDate first{f.StartYear, f.StartMonth, std::min(f.StartDay, gfTsuki(f.StartMonth, f.StartYear))};
+    FiscalColumns c{};
+    c[11].Last = {f.EndYear, f.EndMonth, std::min(f.EndDay, gfTsuki(f.EndMonth, f.EndYear))};
+    for (int k = 10; k >= 0; --k) {
+        const LineDate& next = c[static_cast<size_t>(k) + 1].Last;
+        const int year = next.month == 1 ? next.year - 1 : next.year, month = next.month == 1 ? 12 : next.month - 1;
+        c[static_cast<size_t>(k)].Last = {year, month, std::min(closingDay, DaysOfMonth(year, month))};
+    }
+    for (size_t k = 0; k < 12; ++k) {
+        c[k].First = k == 0 ? first : DayAfter(c[k - 1].Last);
+        if (Before(c[k].First, first)) c[k].First = first;
+        c[k].Month = ColumnMonthOf(f.EndMonth, static_cast<int>(k) + 1);
+    }
+    return c;
+}
+
+int ColumnOf(const FiscalColumns& columns, const LineDate& line)
+{
     if (line.year < 100 || line.year > 9999 || line.month < 1 || line.month > 12 || line.day < 1 ||
         line.day > gfTsuki(line.month, line.year))
-        throw PeriodError("行の日付が正しくありません: " + date);
-    const int64_t pos = DaysFromCivil(line.year, line.month, line.day);
-    const int64_t first = FirstOf(f.StartYear, f.StartMonth) + f.StartDay - 1;
-    const int64_t last = FirstOf(f.EndYear, f.EndMonth) + std::min(f.EndDay, gfTsuki(f.EndMonth, f.EndYear)) - 1;
-    if (pos < first || pos > last) throw PeriodError("行の日付が会計期間の外です: " + date);
-    int fiscalMonth = 1;
-    // The twelfth month takes every line after the eleventh, so no closing
-    // runs past the year's twelve months.
-    for (int i = 1; i <= 11; ++i) {
-        const int month = CalendarMonthOf(f.StartMonth, i);
-        const int year = f.StartYear + (f.StartMonth + i - 2) / 12;
-        // The year's end month never closes before its end.
-        if (year == f.EndYear && month == f.EndMonth) continue;
-        const int day = std::min(closingDay, gfTsuki(month, year));
-        if (pos > DaysFromCivil(year, month, day)) ++fiscalMonth;
-    }
-    return fiscalMonth;
+        throw PeriodError("行の日付が正しくありません: " + DateText(line));
+    if (Before(line, columns[0].First) || Before(columns[11].Last, line))
+        throw PeriodError("行の日付が会計期間の外です: " + DateText(line));
+    int column = 1;
+    while (Before(columns[static_cast<size_t>(column) - 1].Last, line)) ++column;
+    return column;
+}
+
+int FiscalMonthOf(const FiscalBounds& f, int closingDay, const LineDate& line)
+{
+    return ColumnOf(FiscalColumnsOf(f, closingDay), line);
 }
 
 } // namespace nv

@@ -3,6 +3,7 @@
 // bounds; errors are thrown as PeriodError.
 #include "ledger/common/CompanySettings.h"
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -48,14 +49,37 @@ int gfTsuki(int month, int year);
 // less 12 above 12.
 int CalendarMonthOf(int startMonth, int fiscalMonth);
 
-// Fiscal month k (1-12) is the k-th calendar month from the start month. It
-// closes on the party's closing day (1-31, 31 = the month's end) of that
-// month; the year's end month closes only at its end, and the twelfth month
-// never closes, so a later line stays in it.
-// The fiscal month 1-12 of a line, measured on the line's own date, its 年
-// included: a year longer than twelve months keeps its last days in the
-// twelfth. Throws PeriodError for a closing day outside 1-31 or a
-// line that is no day of the fiscal year.
+// The twelve columns of the month totals, counted back from the year's last
+// day: the twelfth ends on that day; each one before it ends on the closing
+// day (1-31, 31 = the month's end) of the calendar month before the month in
+// which the next one ends; the first begins on the year's first day. A column
+// is headed by the calendar month in which it ends. A year that starts on the
+// 1st and ends twelve months later on a month's end gets its months closed on
+// the closing day, the end month at its end; a year starting after its
+// closing day gets twelve whole closing periods; a longer year keeps its first
+// days in the first column, a shorter one leaves its first columns empty.
+struct FiscalColumn {
+    LineDate First;   // later than Last for a column that ends before the year starts
+    LineDate Last;
+    int Month = 0;    // the heading: the calendar month of Last
+};
+using FiscalColumns = std::array<FiscalColumn, 12>;
+
+// Throws PeriodError for a closing day outside 1-31 or bounds that are no
+// dates.
+FiscalColumns FiscalColumnsOf(const FiscalBounds& fiscal, int closingDay);
+
+// The heading of column 1-12 of a year whose last day falls in endMonth:
+// endMonth for the twelfth, each column before it the month before.
+int ColumnMonthOf(int endMonth, int column);
+
+// The column 1-12 that takes a day of the year; throws PeriodError for a
+// date that is no day of the year.
+int ColumnOf(const FiscalColumns& columns, const LineDate& line);
+
+// The column 1-12 of a line, measured on the line's own date, its 年
+// included. Throws PeriodError for a closing day outside 1-31 or a line that
+// is no day of the fiscal year.
 int FiscalMonthOf(const FiscalBounds& fiscal, int closingDay, const LineDate& line);
 
 } // namespace nv

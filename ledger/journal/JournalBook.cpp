@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/common/EntryValue.h"
 #include "ledger/common/Money.h"
+#include "ledger/common/PartyRegistrations.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/OnFailure.h"
 #include "platform/db/DbError.h"
@@ -54,7 +55,8 @@ JournalBook::JournalBook(Database& db, const JournalEntry& entry, StatusBarPanel
     sql_.updateBalance = "UPDATE " + table + " SET " + Quoted(kColBalance) + " = ? WHERE _rowid_ = ?";
     sql_.insert = "INSERT INTO " + table + " (_rowid_, " + cols + ") VALUES (?" + marks + ")";
     sql_.remove = "DELETE FROM " + table + " WHERE _rowid_ = ?";
-    sql_.party = "SELECT count(*) FROM " + Quoted(words_.PartyTable) + " WHERE " + Quoted(words_.PartyNo) + " = ?";
+    sql_.party = "SELECT " + Quoted(kColCarryForward) + " FROM " + Quoted(words_.PartyTable) + " WHERE " +
+                 Quoted(words_.PartyNo) + " = ?";
     sql_.lowest = "SELECT min(_rowid_) FROM " + table;
     sql_.highest = "SELECT max(_rowid_) FROM " + table;
 }
@@ -86,6 +88,9 @@ void JournalBook::SearchPeriod()
         // Taken before the rows are read: a change committed in between
         // shows as a different stamp at the save.
         stamp_ = db_.Changes();
+        // The registration the journal stands on is the one of its first
+        // read: every save and balance pass after it is for that party.
+        if (!registration_) registration_ = PartyRegistration(db_, words_, party_.PartyNo);
         // Each row goes straight from the statement into its line.
         std::vector<JournalLine> lines;
         db_.ForEachRow(sql_.periodLines, sql_.periodParams, [&](const std::vector<DbValue>& row) {
@@ -115,12 +120,23 @@ void JournalBook::CheckDate(const JournalLine& l, JournalColumn column) const
     const char* name = ColumnName(words_, column);
     if (!l.Year || !l.Month || !l.Day) throw JournalError(std::string(name) + ": 日付を入力してください");
     LineDate d{static_cast<int>(*l.Year), static_cast<int>(*l.Month), static_cast<int>(*l.Day)};
+    // The year is said too: 2月29日 is a date in one year and not the next.
     if (*l.Month < 1 || *l.Month > 12 || *l.Day < 1 || *l.Day > 31 || !IsCalendarDate(d))
-        throw JournalError(std::string(name) + ": 日付が正しくありません (" + std::to_string(*l.Month) + "月" +
-                           std::to_string(*l.Day) + "日)");
+        throw JournalError(std::to_string(*l.Year) + "年" + std::to_string(*l.Month) + "月" + std::to_string(*l.Day) +
+                           "日 は日付ではありません");
     if (!period_.Contains(d))
         throw JournalError(std::string(name) + ": 会計期間 (" + SlashDate(period_.Start) + "～" +
                            SlashDate(period_.End) + ") の外の日付です (" + SlashDate(d) + ")");
+}
+
+void JournalBook::CheckAmounts(const JournalLine& l) const
+{
+    const std::pair<JournalColumn, const std::optional<int64_t>*> amounts[] = {
+        {JournalColumn::Amount, &l.Amount}, {JournalColumn::Settlement, &l.Settlement}};
+    for (const auto& [column, value] : amounts)
+        if (*value)
+            if (std::optional<std::string> fault = AmountRangeFault(ColumnName(words_, column), **value))
+                throw JournalError(*fault);
 }
 
 void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view text)
@@ -136,13 +152,12 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         if (!n) throw JournalError(name + ": 数値を入力してください (" + std::string(text) + ")");
         return n;
     };
-    auto yen = [&](std::optional<double> n) -> std::optional<int64_t> {
+    // An amount (or a balance) is refused with its figure when the balances
+    // could not hold it, before it is rounded into a line.
+    auto amount = [&](std::optional<double> n, JournalColumn of) -> std::optional<int64_t> {
         if (!n) return std::nullopt;
-        try {
-            return YenAmount(*n, 1.0);
-        } catch (const std::range_error&) {
-            throw JournalError(name + ": 金額が大きすぎます");
-        }
+        if (std::optional<std::string> fault = AmountRangeFault(ColumnName(words_, of), *n)) throw JournalError(*fault);
+        return YenAmount(*n, 1.0);
     };
     auto whole = [&]() -> std::optional<int64_t> {
         std::optional<double> n = number();
@@ -185,7 +200,18 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         }
         if (l.Month && l.Day && *l.Month >= 1 && *l.Month <= 12)
             l.Year = period_.YearOf(static_cast<int>(*l.Month), static_cast<int>(std::clamp<int64_t>(*l.Day, 0, 99)));
-        CheckDate(l, column);
+        if (isNew && copied && offered_) {
+            // A date refused on the new line before its day was typed takes
+            // back the month typed too: kept with the copied day, it would
+            // make a date nobody typed.
+            OnFailure back([&] {
+                *newLine_ = *offered_;
+                copiedDay_ = offered_->DataNo;
+            });
+            CheckDate(l, column);
+        } else {
+            CheckDate(l, column);
+        }
         if (column == JournalColumn::Day && copied) copiedDay_.reset();
         break;
     }
@@ -195,29 +221,28 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
     case JournalColumn::Quantity:
     case JournalColumn::UnitPrice:
         (column == JournalColumn::Quantity ? l.Quantity : l.UnitPrice) = number();
-        if (l.HasPriceAndQuantity()) {
-            try {
-                l.Amount = YenAmount(*l.UnitPrice, *l.Quantity);
-            } catch (const std::range_error&) {
-                throw JournalError(name + ": " + words_.Amount + "が大きすぎます");
-            }
-        }
+        if (l.HasPriceAndQuantity()) l.Amount = amount(*l.UnitPrice * *l.Quantity, JournalColumn::Amount);
         break;
     case JournalColumn::Amount:
-        l.Amount = yen(number());
+        l.Amount = amount(number(), column);
         break;
     case JournalColumn::Settlement:
-        l.Settlement = yen(number());
+        l.Settlement = amount(number(), column);
         break;
     case JournalColumn::DebitCredit:
         l.DebitCredit = shortText(kDebitCreditWidth);
         break;
     case JournalColumn::Balance:
-        l.Balance = yen(number());
+        l.Balance = amount(number(), column);
         break;
     }
+    // A line holding an amount past the range (from an older book) takes
+    // no edit but the one that brings it back: saved, it would hold it.
+    CheckAmounts(l);
     if (l == target && !isNew) return;
     target = std::move(l);
+    // The new line is stored only once it holds something besides its date.
+    if (isNew && target.IsWhollyEmpty()) return;
     if (isNew) {
         lines_.push_back(std::move(*newLine_));
         newLine_.reset();
@@ -258,6 +283,7 @@ void JournalBook::AppendNewLine()
     for (const JournalLine& x : lines_) greatest = std::max(greatest, x.DataNo.value_or(0));
     l.DataNo = greatest + 1;
     copiedDay_ = l.DataNo;
+    offered_ = l;
     newLine_ = std::move(l);
 }
 
@@ -355,23 +381,26 @@ JournalBook::Pending JournalBook::TouchedDiff()
     return p;
 }
 
-void JournalBook::CheckPartyRegistered()
+int64_t JournalBook::CheckPartyRegistered()
 {
-    std::optional<int64_t> found;
+    std::vector<std::vector<DbValue>> rows;
+    int64_t registration = 0;
     try {
-        found = IntegerOf(db_.QueryValue(sql_.party, {party_.PartyNo}));
+        rows = db_.Query(sql_.party, {party_.PartyNo});
+        if (!rows.empty()) registration = PartyRegistration(db_, words_, party_.PartyNo);
     } catch (const DbError& e) {
         LogLine("Journal", LogText(e));
         if (e.IsBusy()) throw JournalError(kBusyMessage);
         throw JournalError(std::string(words_.PartyTable) + "を読めませんでした: " + e.what());
     }
-    if (found.value_or(0) > 0) return;
+    if (!rows.empty() && registration == registration_.value_or(0)) return IntegerOf(rows[0][0]).value_or(0);
     // The party number ends in "No"; the party word is what comes before it.
     std::string who = words_.PartyNo;
     if (who.ends_with("No")) who.resize(who.size() - 2);
     std::string name = TrimRight(party_.Name);
-    throw JournalError(who + " " + std::to_string(party_.PartyNo) + (name.empty() ? "" : " " + name) +
-                       " は他の画面で削除されました。この画面の入力は保存できません。");
+    who += " " + std::to_string(party_.PartyNo) + (name.empty() ? "" : " " + name);
+    if (rows.empty()) throw JournalError(who + " は他の画面で削除されました。この画面の入力は保存できません。");
+    throw JournalError(who + " は他の画面で削除され、その番号で新しく登録されました。この画面の入力は保存できません。");
 }
 
 bool JournalBook::SeesEveryStoredLine()
@@ -471,8 +500,10 @@ bool JournalBook::Save()
     try {
         Transaction t(db_);
         // Lines of a party that is gone would pass to the next party given
-        // its number.
-        CheckPartyRegistered();
+        // its number; balances from a carry since changed would not add up.
+        const int64_t carry = CheckPartyRegistered();
+        if (figuresOfWholeList_ && carryOfPass_ && *carryOfPass_ != carry)
+            throw JournalError(kChangedElsewhereMessage);
         if (db_.Changes() != stamp_) CheckStoredRows(p);
         // A row gone or changed under a write is another connection's doing
         // that the stamp would have shown; refused all the same.
@@ -518,6 +549,7 @@ bool JournalBook::Save()
     stored_.Apply(p.deletes, written);
     wholeList_ = false;
     figuresOfWholeList_ = false;
+    carryOfPass_.reset();
     touched_.clear();
     removed_.clear();
     return true;

@@ -53,7 +53,10 @@ public:
     size_t NewLineIndex() const { return lines_.size(); }
 
     // A cell typed as text; an empty text is Null. Refused with a
-    // JournalError naming the column, the line unchanged.
+    // JournalError naming the column, the line unchanged; an amount past
+    // what a balance holds is refused with its figure and the range. The
+    // new line joins the list once it holds something besides its date; a
+    // date refused on it before its day was typed dates it as offered.
     void SetCell(size_t index, JournalColumn column, std::string_view text);
     void DeleteLine(size_t index);
 
@@ -77,7 +80,9 @@ public:
     // carry-forward line, whatever its name. When another connection has
     // saved since the lines were read, the edits are saved first and the
     // lines read again, so the balances count every stored line. A party
-    // deleted elsewhere is refused first (a JournalError naming it).
+    // deleted elsewhere, or deleted and registered anew under its number,
+    // is refused first (a JournalError naming it and saying which); the
+    // carry-forward is the 繰越金額 stored now.
     std::string CalcRunningBalance();
     // True when the last balance button read lines another program had
     // stored or changed since this list was read.
@@ -95,7 +100,9 @@ public:
     // since the lines were read or saved, a save of edits checks the rows it
     // writes, and a save of balances, which stand on every line, checks that
     // the party's lines of the period are still those it balanced (else
-    // kChangedElsewhereMessage), and that the party is still registered.
+    // kChangedElsewhereMessage), and that the party is still the one
+    // registered when the lines were first read, with the 繰越金額 the
+    // balances were worked out from.
     // The opening pass and the balance button save through here.
     // False, and nothing written, when nothing changed or the database is
     // read-only. On any failure nothing is written, the list and its edits
@@ -106,6 +113,9 @@ private:
     void Status(const char* text);
     JournalLine& LineAt(size_t index, bool& isNew);
     void CheckDate(const JournalLine& line, JournalColumn column) const;
+    // Throws a JournalError naming an amount of the line the balances could
+    // not hold.
+    void CheckAmounts(const JournalLine& line) const;
     std::string BalancePass(bool button);
     void DropWhollyEmptyLines();
     void InsertCarryForward();
@@ -130,8 +140,10 @@ private:
     void CheckStoredRows(const Pending& p);
     void CheckStoredRow(int64_t rowId);
     void CheckPeriodRows();
-    // Throws a JournalError naming the party when its row is gone.
-    void CheckPartyRegistered();
+    // Throws a JournalError naming the party when its row is gone, or when
+    // the number was registered anew since the lines were first read; else
+    // returns its stored 繰越金額.
+    int64_t CheckPartyRegistered();
     // True when no connection has committed since the list was read or last
     // checked whole, so the list holds every stored line of the period.
     bool SeesEveryStoredLine();
@@ -147,6 +159,8 @@ private:
     // データ数 of the line whose 日 came from the line above and was not
     // typed since: a month typed over it keeps to the month's length.
     std::optional<int64_t> copiedDay_;
+    // The new line as it was offered, before anything was typed into it.
+    std::optional<JournalLine> offered_;
     // Lines as loaded or last saved, by row id, and the database's change
     // stamp they match. With seesAll_ they are every stored line of the
     // period at that stamp; a save that checked only its own rows after
@@ -158,6 +172,10 @@ private:
     // not saved yet.
     bool figuresOfWholeList_ = false;
     bool readOthersLines_ = false;
+    // The party's registration at the first read of its lines, and the
+    // 繰越金額 the balance button's pass put into the first line.
+    std::optional<int64_t> registration_;
+    std::optional<int64_t> carryOfPass_;
     // What may differ from stored_: with wholeList_ any line (a balance pass
     // sets it, as it may change every line); else only the lines at the
     // lines_ indexes touched_ (the cell edits and years), and the stored

@@ -32,9 +32,9 @@ MonthTotals ComputeMonthTotals(const std::vector<LineFigures>& lines, int closin
     if (lines.empty()) return t;
     const LineFigures& first = lines.front();
     t[0] = Add(Sub(first.Balance.value_or(0), first.Amount.value_or(0)), first.Settlement.value_or(0));
-    FiscalBounds bounds = period.Bounds();
+    const FiscalColumns columns = FiscalColumnsOf(period.Bounds(), closingDay);
     for (const LineFigures& l : lines) {
-        size_t k = static_cast<size_t>(FiscalMonthOf(bounds, closingDay, l.Date));
+        size_t k = static_cast<size_t>(ColumnOf(columns, l.Date));
         if (l.Amount) t[3 * k - 2] = Add(t[3 * k - 2], *l.Amount);
         if (l.Settlement) t[3 * k - 1] = Add(t[3 * k - 1], *l.Settlement);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Month figures of a party's fiscal year for the summary tables: opening
-// balance, then per fiscal month (closing on the party's closing day) the
-// amounts, the settlements and the balance at the month's end.
+// balance, then per column of the year (FiscalColumnsOf, closing on the
+// party's closing day) the amounts, the settlements and the balance at the
+// column's end.
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/JournalSide.h"
 #include "platform/db/Database.h"

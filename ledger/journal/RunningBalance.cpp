@@ -4,24 +4,11 @@
 #include "ledger/journal/JournalBook.h"
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace nv {
-
-namespace {
-
-int64_t Add(int64_t a, int64_t b)
-{
-    int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) throw JournalError("差引残高が大きすぎます");
-    return r;
-}
-
-} // namespace
 
 void JournalBook::SortLines()
 {
@@ -46,6 +33,8 @@ void JournalBook::InsertCarryForward()
     // is named: the register names every opening line 前期繰越金額 itself,
     // also one of 0 whose amount the user sets later.
     if (first.Balance.value_or(0) != 0) return;
+    // The save checks that the register still holds it.
+    carryOfPass_ = party_.CarryForward;
     const LineDate& start = period_.Start;
     if (first.IsCarryForward()) {
         first.Balance = party_.CarryForward;
@@ -92,21 +81,23 @@ void JournalBook::ApplyBalances(bool fillEmptyAmounts)
     int64_t balance = inRange(lines_.front().Balance.value_or(0), 0);
     for (size_t i = 1; i < lines_.size(); ++i) {
         const JournalLine& l = lines_[i];
+        // An amount past the range (an older book's, another program's) is
+        // named itself, not through the balance it throws out.
+        auto amountFault = [&](const std::optional<std::string>& fault) {
+            if (fault) throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
+        };
+        const char* amountName = ColumnName(words_, JournalColumn::Amount);
+        if (l.Amount) amountFault(AmountRangeFault(amountName, *l.Amount));
+        if (l.Settlement) amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
         std::optional<int64_t> amount = l.Amount;
         if (fillEmptyAmounts && !amount && l.HasPriceAndQuantity()) {
-            try {
-                amount = YenAmount(*l.UnitPrice, *l.Quantity);
-            } catch (const std::range_error&) {
-                throw JournalError(std::string("単価・数量: ") + words_.Amount + "が大きすぎます (" +
-                                   std::to_string(i + 1) + "行目)");
-            }
+            amountFault(AmountRangeFault(amountName, *l.UnitPrice * *l.Quantity));
+            amount = YenAmount(*l.UnitPrice, *l.Quantity);
             products.emplace_back(i, *amount);
         }
-        balance = Add(balance, amount.value_or(0));
-        if (l.Settlement) {
-            if (*l.Settlement == std::numeric_limits<int64_t>::min()) throw JournalError("差引残高が大きすぎます");
-            balance = Add(balance, -*l.Settlement);
-        }
+        // Amounts within the range cannot take a balance within it past
+        // what an int64_t holds.
+        balance += amount.value_or(0) - l.Settlement.value_or(0);
         balances[i] = inRange(balance, i);
     }
     for (const auto& [i, amount] : products) lines_[i].Amount = amount;
@@ -146,8 +137,11 @@ std::string JournalBook::OpenPass()
 
 std::string JournalBook::CalcRunningBalance()
 {
-    // A party deleted elsewhere gets no balances, written or printed.
-    CheckPartyRegistered();
+    // A party deleted elsewhere gets no balances, written or printed; the
+    // carry-forward is the one the register holds now, not the one the
+    // journal was opened with.
+    party_.CarryForward = CheckPartyRegistered();
+    carryOfPass_.reset();
     FixLineYears();
     readOthersLines_ = false;
     if (!SeesEveryStoredLine()) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/EntryValue.h"
+#include "ledger/common/Money.h"
+#include "ledger/common/PartyRegistrations.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/CarryForward.h"
 #include "platform/core/Cp932.h"
@@ -90,7 +92,9 @@ PartyValues ParsePartyTexts(const SideWords& words, const PartyTexts& texts)
             if (t.empty()) continue;
             std::optional<int64_t> n = WholeNumber(t, double(std::numeric_limits<int32_t>::min()),
                                                    double(std::numeric_limits<int32_t>::max()));
-            if (!n) throw PartyInputError(field + "は円単位の整数（-2147483648から2147483647まで）で入力してください。");
+            if (!n)
+                throw PartyInputError(field + "は円単位の整数（" + FigureText(kLowestBalance) + "から" +
+                                      FigureText(kHighestBalance) + "まで）で入力してください。");
             out[size_t(c)] = *n;
         } else if (!t.empty()) {
             if (Utf8CharCount(t) > kWidths[c])
@@ -220,6 +224,9 @@ int64_t PartyBook::Register(const PartyValues& values, const CompanySettings& se
     db_.Execute("INSERT INTO " + Quote(words_.PartyTable) + " (" + cols + ") VALUES (" + marks + ")", params);
     int64_t rowId = db_.LastInsertRowId();
     ZenkiKurikoshiAdd(*no, values[kCarryForward], settings, statusBar);
+    // A journal still open on a party that held the number before is
+    // refused from now on, not saved under this one.
+    RenewPartyRegistration(db_, words_, *no);
     t.Commit();
     return rowId;
 }
@@ -259,6 +266,12 @@ void PartyBook::Update(int64_t rowId, const PartyValues& values)
     }
     params.emplace_back(rowId);
     db_.Execute("UPDATE " + Quote(words_.PartyTable) + " SET " + sets + " WHERE _rowid_ = ?", params);
+    // The party's other fields leave its journals as they are; a number
+    // changed leaves the old one and takes a new one.
+    if (*no != oldNo) {
+        RenewPartyRegistration(db_, words_, oldNo);
+        RenewPartyRegistration(db_, words_, *no);
+    }
     t.Commit();
 }
 
@@ -271,6 +284,7 @@ void PartyBook::DeleteRow(int64_t rowId)
     if (row.empty()) throw DbError(0, "この行は他で削除されています。");
     db_.Execute("DELETE FROM " + Quote(words_.LineTable) + " WHERE " + Quote(words_.PartyNo) + " = ?", {row[0][0]});
     db_.Execute("DELETE FROM " + Quote(words_.PartyTable) + " WHERE _rowid_ = ?", {rowId});
+    if (std::optional<int64_t> no = IntegerOf(row[0][0])) RenewPartyRegistration(db_, words_, *no);
     t.Commit();
 }
 

@@ -95,7 +95,8 @@ private:
     {
         for (const FieldWrite& w : writes) {
             const Field& f = FieldNamed(w.Name);
-            f.object.Put(f.textId, w.Value);
+            if (w.Property.empty()) f.object.Put(f.textId, w.Value);
+            else f.object.Put(w.Property, w.Value);
         }
     }
 

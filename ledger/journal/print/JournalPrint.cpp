@@ -3,6 +3,7 @@
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/journal/JournalLine.h"
+#include "ledger/journal/print/FigureFit.h"
 #include "ledger/journal/print/LedgerPages.h"
 #include "ledger/journal/print/SummaryPages.h"
 #include "platform/core/FileErrors.h"
@@ -42,6 +43,14 @@ bool Prepare(DrawingJob& job, OutputMode mode, const SideWords& words, JournalRe
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
+}
+
+// Figures too wide for their cells narrowed on their page; read from the
+// form the control prints on, so the cells are the printed ones.
+void FitFigures(const std::string& formFile, std::vector<ReportPage>& pages, const FigureFit::Describe& describe)
+{
+    FigureFit fit(ReadPrintForm(formFile));
+    fit.Apply(pages, describe);
 }
 
 const std::vector<std::string> kLedgerLayers = {"フレイム", "フレイム２", "明細", "見出し"};
@@ -100,6 +109,14 @@ bool PrintLedger(const ObjectRef& control, OutputMode mode, const SideWords& wor
         return false;
     }
     if (!Prepare(job, mode, words, JournalReport::Ledger, context)) return false;
+    try {
+        FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
+            return LedgerFigureName(words, party, page, field);
+        });
+    } catch (const std::exception& e) {
+        Warn(ShownFailure("JournalPrint", e), context);
+        return false;
+    }
     job.DocumentName = ReportDocumentName(words, JournalReport::Ledger, party.Name);
     job.Layers = kLedgerLayers;
     job.LedgerStatus = true;
@@ -116,6 +133,14 @@ bool PrintSummary(const ObjectRef& control, OutputMode mode, const SideWords& wo
     job.DocumentName = ReportDocumentName(words, report, {});
     job.Layers = kSummaryLayers;
     job.Pages = std::move(pages);
+    try {
+        FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
+            return SummaryFigureName(words, page, field);
+        });
+    } catch (const std::exception& e) {
+        Warn(ShownFailure("JournalPrint", e), context);
+        return false;
+    }
     job.ClearAfterEachPage = true;
     return RunDrawingJob(control, job, context);
 }

@@ -113,4 +113,22 @@ LedgerReport BuildLedgerReport(const SideWords& words, const std::string& printN
     return report;
 }
 
+std::string LedgerFigureName(const SideWords& words, const PartyRecord& party, const ReportPage& page,
+                             const std::string& field)
+{
+    const size_t digit = field.find_first_of("0123456789");
+    const std::string prefix = field.substr(0, digit), row = digit == std::string::npos ? "" : field.substr(digit);
+    const std::string cell = prefix == "uriage"    ? words.Amount
+                             : prefix == "ukeire"  ? words.Settlement
+                             : prefix == "suuryou" ? "数量"
+                             : prefix == "tanka"   ? "単価"
+                             : prefix == "zandaka" ? kColBalance
+                                                   : field.c_str();
+    std::string name = party.Name;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return std::string(words.Caption) + " " + words.PartyNo + " " + std::to_string(party.PartyNo) + " " + name +
+           " の " + PageText(page, "ページ") + "頁 " + row + "行目 " + cell + " " +
+           SeparatedFigure(PageText(page, field));
+}
+
 } // namespace nv

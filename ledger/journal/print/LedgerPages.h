@@ -29,4 +29,9 @@ int LedgerPageCount(size_t lines);
 LedgerReport BuildLedgerReport(const SideWords& words, const std::string& printName, const PartyRecord& party,
                                const std::vector<JournalLine>& lines);
 
+// Which figure a field of a ledger page is, for a message: the book, the
+// party, the page, the row, the column and the figure as printed.
+std::string LedgerFigureName(const SideWords& words, const PartyRecord& party, const ReportPage& page,
+                             const std::string& field);
+
 } // namespace nv

@@ -17,4 +17,27 @@ Variant PageNumberValue(int page)
     return Variant(static_cast<int32_t>(page));
 }
 
+std::string PageText(const ReportPage& page, const std::string& field)
+{
+    std::string text;
+    for (const FieldWrite& w : page.Writes)
+        if (w.Name == field && w.Property.empty()) text = w.Value.ToString();
+    return text;
+}
+
+std::string SeparatedFigure(std::string text)
+{
+    std::erase(text, ' ');
+    const size_t digits = text.find_first_of("0123456789");
+    if (digits == std::string::npos) return text;
+    size_t end = text.find_first_not_of("0123456789", digits);
+    if (end == std::string::npos) end = text.size();
+    std::string out = text.substr(0, digits);
+    for (size_t at = digits; at < end; ++at) {
+        if (at > digits && (end - at) % 3 == 0) out += ',';
+        out += text[at];
+    }
+    return out + text.substr(end);
+}
+
 } // namespace nv

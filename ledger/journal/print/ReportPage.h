@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nv {
 
 struct FieldWrite {
+    FieldWrite(std::string name, Variant value, std::string property = {})
+        : Name(std::move(name)), Value(std::move(value)), Property(std::move(property))
+    {
+    }
     std::string Name;
     Variant Value;
+    std::string Property;   // a property of the field's object; empty: its text
 };
 
 struct ReportPage {
@@ -25,5 +31,10 @@ struct ReportPage {
 Variant NumberValue(int64_t value);
 // The page number as an Integer while it fits.
 Variant PageNumberValue(int page);
+
+// The text a page leaves in a field, the last write winning.
+std::string PageText(const ReportPage& page, const std::string& field);
+// A figure as a person reads it: blanks gone, "," every three digits.
+std::string SeparatedFigure(std::string text);
 
 } // namespace nv

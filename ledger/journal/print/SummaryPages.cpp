@@ -1,6 +1,8 @@
 #include "ledger/journal/print/SummaryPages.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace nv {
 
@@ -18,7 +20,8 @@ struct Layout {
 std::array<int, 13> MonthNumbers(const SummaryHeading& h)
 {
     std::array<int, 13> m{};
-    for (int i = 1; i <= 12; ++i) m[static_cast<size_t>(i)] = CalendarMonthOf(h.StartMonth, i);
+    const int endMonth = h.EndMonth >= 1 && h.EndMonth <= 12 ? h.EndMonth : CalendarMonthOf(h.StartMonth, 12);
+    for (int i = 1; i <= 12; ++i) m[static_cast<size_t>(i)] = ColumnMonthOf(endMonth, i);
     return m;
 }
 
@@ -75,6 +78,11 @@ SummaryHeading SummaryHeadingOf(const CompanySettings& s)
     h.PrintName = s.PrintName;
     h.StartYear = s.StartYear;
     h.StartMonth = s.StartMonth >= 1 && s.StartMonth <= 12 ? static_cast<int>(s.StartMonth) : 1;
+    // The end the period takes: an older file's end for a mid-month start is mended as there.
+    CompanySettings mended = s;
+    MendOldFiscalEnd(mended);
+    if (mended.EndMonth >= 1 && mended.EndMonth <= 12 && mended.EndMonth == std::floor(mended.EndMonth))
+        h.EndMonth = static_cast<int>(mended.EndMonth);
     return h;
 }
 
@@ -98,6 +106,21 @@ std::vector<ReportPage> BuildLandscapeSummary(const SideWords& words, const Summ
     for (int section = 0; section < 3; ++section)
         BuildSection(pages, words, heading, data, {kLandscapeColumns, 12 * section, 13, 4}, 4 * section);
     return pages;
+}
+
+std::string SummaryFigureName(const SideWords& words, const ReportPage& page, const std::string& field)
+{
+    std::string title = SummaryTitle(words);
+    std::erase(title, ' ');
+    const int position = field.empty() ? 0 : field[0] - 'a';
+    const int slot = field.size() > 1 ? std::atoi(field.c_str() + 1) : 0;
+    // Row captions and months are the page's own: a landscape page's slots
+    // count from its section's first month.
+    const std::string month = slot == 0 ? std::string() : PageText(page, "tsuki" + std::to_string((slot + 2) / 3));
+    std::string party = PageText(page, "hito" + std::to_string(position + 1));
+    while (!party.empty() && party.back() == ' ') party.pop_back();
+    return title + " " + party + " の " + (month.empty() ? std::string() : month + "月 ") +
+           PageText(page, "head" + std::to_string(slot)) + " " + SeparatedFigure(PageText(page, field));
 }
 
 } // namespace nv

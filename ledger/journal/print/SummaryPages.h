@@ -20,11 +20,13 @@ inline constexpr const char* kYearTotalCaption = "年合計";
 struct SummaryHeading {
     std::string PrintName;   // 印刷名, as stored
     float StartYear = 0;     // 年
-    int StartMonth = 1;      // first month of the fiscal year, naming the months
+    int StartMonth = 1;      // first month of the fiscal year
+    int EndMonth = 0;        // month of the year's last day; 0: the twelfth from StartMonth
 };
 
-// The heading of the tables: one row of months from the fiscal start, right
-// for every party whatever its closing day.
+// The heading of the tables: one row of months counted back from the year's
+// last day, right for every party whatever its closing day, since each
+// column is headed by the month it ends in (ColumnMonthOf).
 SummaryHeading SummaryHeadingOf(const CompanySettings& settings);
 
 // "買 掛 金 集 計 表" / "売 掛 金 集 計 表".
@@ -34,5 +36,9 @@ std::vector<ReportPage> BuildPortraitSummary(const SideWords& words, const Summa
                                              const SummaryData& data);
 std::vector<ReportPage> BuildLandscapeSummary(const SideWords& words, const SummaryHeading& heading,
                                               const SummaryData& data);
+
+// Which figure a field of a summary page is, for a message: the table, the
+// party (or 年合計), the month and row caption, and the figure as printed.
+std::string SummaryFigureName(const SideWords& words, const ReportPage& page, const std::string& field);
 
 } // namespace nv

@@ -250,9 +250,19 @@ bool JournalGridModel::SetCellText(int row, JournalColumn column, const QString&
         if (refusal_) refusal_(column, kNumberMessage);
         return false;
     }
+    const JournalLine* line = LineOf(row);
+    const std::optional<JournalLine> was = line ? std::optional<JournalLine>(*line) : std::nullopt;
     try {
         book_->SetCell(static_cast<size_t>(row), column, text.toStdString());
     } catch (const JournalError& e) {
+        // A date refused on the new line takes back the month typed before
+        // it: those cells show it again, the refused one keeps what was typed.
+        line = LineOf(row);
+        if (line && was && *line != *was) {
+            const int at = static_cast<int>(column);
+            if (at > 0) emit dataChanged(index(row, 0), index(row, at - 1));
+            if (at + 1 < kJournalColumnCount) emit dataChanged(index(row, at + 1), index(row, kJournalColumnCount - 1));
+        }
         if (refusal_) refusal_(column, e.what());
         return false;
     }

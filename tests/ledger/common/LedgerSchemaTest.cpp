@@ -1,5 +1,6 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/MonthFunctions.h"
+#include "ledger/common/PartyRegistrations.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "support/TempDir.h"
@@ -50,6 +51,7 @@ TEST_F(Schema, TablesAndColumnsAsTheComponentsUseThem)
         {kTableSales, {"売上先No", "データ数", "年", "月", "日", "品名", "数量", "単価", "売上金額", "受入金額",
                        "借貸", "差引残高"}},
         {kTableItemNames, {"品名"}},
+        {kTablePartyRegistrations, {"取引先", "番号", "登録回"}},
     };
     for (const Table& t : tables) {
         Recordset rs = db.OpenRecordset({t.name, "", {}, ""});
@@ -354,6 +356,24 @@ TEST_F(Schema, EachFileIsCheckedOncePerProcess)
         EXPECT_TRUE(again.ReadOnlyNotice().empty());
     }
     EXPECT_EQ(LedgerDatabaseChecks(), checks + 1);
+}
+
+TEST_F(Schema, ABookWithoutThePartyRegistrationsOpensAndGetsThemWhereWritable)
+{
+    db.Execute(std::string("DROP TABLE \"") + kTablePartyRegistrations + "\"");
+    db.Close();
+    auto has = [](Database& d) {
+        return d.QueryValue("SELECT count(*) FROM sqlite_schema WHERE name = ?",
+                            {std::string(kTablePartyRegistrations)}) == DbValue(int64_t{1});
+    };
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    {
+        Database locked = OpenLedgerDatabase(path);
+        EXPECT_FALSE(has(locked));
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    Database writable = OpenLedgerDatabase(path);
+    EXPECT_TRUE(has(writable));
 }
 
 TEST_F(Schema, AReadOnlyFileIsSaidSoWhenOpened)

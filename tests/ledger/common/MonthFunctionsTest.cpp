@@ -1,5 +1,7 @@
 #include "ledger/common/MonthFunctions.h"
 
+#include "support/FiscalColumnCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace nv;
@@ -91,23 +93,25 @@ TEST(MonthFunctions, EndMonthLineAfterJanuaryLandsInMarch)
 TEST(MonthFunctions, ShortFiscalYearsCloseOnlyTheirOwnMonths)
 {
     // A first year that starts in July and ends in December of the same year:
-    // the months after December are not part of it and never close.
+    // counted back from December, its months are the columns of July to
+    // December and the six before stay empty.
     const FiscalBounds july2005{2005, 7, 2005, 12};
-    EXPECT_EQ(MonthOf(july2005, 31, {2005, 7, 1}), 1);
-    EXPECT_EQ(MonthOf(july2005, 20, {2005, 7, 21}), 2);
+    EXPECT_EQ(MonthOf(july2005, 31, {2005, 7, 1}), 7);
+    EXPECT_EQ(MonthOf(july2005, 20, {2005, 7, 21}), 8);
     EXPECT_EQ(MonthsOf(july2005, 20, {{2005, 7, 1}, {2005, 11, 30}, {2005, 12, 25}}),
-              (std::vector<int>{1, 6, 6}));   // December never closes before its end
-    EXPECT_EQ(MonthOf(july2005, 31, {2005, 12, 31}), 6);
+              (std::vector<int>{7, 12, 12}));   // December never closes before its end
+    EXPECT_EQ(MonthOf(july2005, 31, {2005, 12, 31}), 12);
 
-    // Crossing the new year: March is the last month, fiscal month 9.
+    // Crossing the new year: March is the last month, the twelfth column.
     const FiscalBounds july2005to2006{2005, 7, 2006, 3};
-    EXPECT_EQ(MonthOf(july2005to2006, 20, {2006, 3, 25}), 9);
-    EXPECT_EQ(MonthOf(july2005to2006, 31, {2006, 3, 1}), 9);
+    EXPECT_EQ(MonthOf(july2005to2006, 20, {2006, 3, 25}), 12);
+    EXPECT_EQ(MonthOf(july2005to2006, 31, {2006, 3, 1}), 12);
 
-    // A year from the 21st of a month to the 20th twelve months later still
-    // has its twelve months.
-    const FiscalBounds april21{2005, 4, 2006, 4};
-    EXPECT_EQ(MonthOf(april21, 31, {2006, 3, 31}), 12);
+    // A year from the 21st of a month to the 20th twelve months later: its
+    // last days are April's column, March stays March's.
+    const FiscalBounds april21{2005, 4, 2006, 4, 21, 20};
+    EXPECT_EQ(MonthOf(april21, 31, {2006, 3, 31}), 11);
+    EXPECT_EQ(MonthOf(april21, 31, {2006, 4, 1}), 12);
 }
 
 TEST(MonthFunctions, ImpossibleClosingDaysAndLinesAreRefused)
@@ -154,9 +158,10 @@ FiscalBounds FromStart(float y, float m, float d, std::array<float, 3> oldEnd = 
 
 TEST(MonthFunctions, FiscalMonthsAreTheMonthsFromTheStartClosedOnThePartysDay)
 {
-    // Month k is the k-th month from the start month, closed on the closing
-    // day of that month; a year that starts after the closing day leaves its
-    // first month empty.
+    // Counted back from the year's last day: the twelfth column ends on it,
+    // each one before on the closing day of the month before; a year that
+    // ends on a month's end and starts after the closing day leaves its
+    // first column empty.
     struct Case {
         const char* what;
         FiscalBounds fiscal;
@@ -178,29 +183,44 @@ TEST(MonthFunctions, FiscalMonthsAreTheMonthsFromTheStartClosedOnThePartysDay)
         {"April year, month end: 3/1 after 2/10", {2005, 4, 2006, 3}, 31, {{2006, 2, 10}, {2006, 3, 1}}, {11, 12}},
         {"April year, closing 20th: 3/3 after 2/10", {2005, 4, 2006, 3}, 20, {{2006, 2, 10}, {2006, 3, 3}},
          {11, 12}},
-        // No closing past the twelfth month: a year of twelve months and a
-        // half keeps its last days in the twelfth.
+        // A year that starts after its closing day and ends the day before
+        // the next start: twelve whole closing periods.
         {"2005/4/16-2006/4/15, closing 15th", {2005, 4, 2006, 4, 16, 15}, 15,
-         {{2005, 4, 16}, {2006, 3, 15}, {2006, 3, 16}, {2006, 4, 15}}, {2, 12, 12, 12}},
+         {{2005, 4, 16}, {2006, 3, 15}, {2006, 3, 16}, {2006, 4, 15}}, {1, 11, 12, 12}},
         {"2005/4/16-2006/4/15, month end", {2005, 4, 2006, 4, 16, 15}, 31,
-         {{2005, 4, 30}, {2005, 5, 1}, {2006, 4, 1}, {2006, 4, 15}}, {1, 2, 12, 12}},
+         {{2005, 4, 30}, {2005, 5, 1}, {2006, 4, 1}, {2006, 4, 15}}, {1, 1, 12, 12}},
         // A year of thirteen months (a hand-made company.w1): the lines of
-        // its thirteenth month are measured in their own year and stay in
-        // the twelfth, never in the first.
+        // its thirteenth month are measured in their own year; the first
+        // column takes the extra month.
         {"2026/4/1-2027/4/30, month end", {2026, 4, 2027, 4, 1, 30}, 31,
-         {{2026, 4, 1}, {2026, 4, 30}, {2027, 3, 1}, {2027, 4, 1}, {2027, 4, 30}}, {1, 1, 12, 12, 12}},
+         {{2026, 4, 1}, {2026, 4, 30}, {2027, 3, 1}, {2027, 4, 1}, {2027, 4, 30}}, {1, 1, 11, 12, 12}},
         {"2026/4/1-2027/4/30, closing 20th", {2026, 4, 2027, 4, 1, 30}, 20,
-         {{2026, 4, 20}, {2026, 4, 21}, {2027, 4, 15}}, {1, 2, 12}},
-        // A year that starts mid-month ends the day before its next start:
-        // the first half of the start month is its twelfth month's end.
+         {{2026, 4, 20}, {2026, 4, 21}, {2027, 4, 15}}, {1, 1, 12}},
         {"from 2025/10/16, closing 20th", FromStart(2025, 10, 16), 20,
-         {{2025, 10, 16}, {2025, 10, 21}, {2026, 9, 21}, {2026, 10, 10}, {2026, 10, 15}}, {1, 2, 12, 12, 12}},
+         {{2025, 10, 16}, {2025, 10, 21}, {2026, 9, 21}, {2026, 10, 10}, {2026, 10, 15}}, {1, 1, 12, 12, 12}},
         {"from 2025/10/16 in an older file ending 2026/9/31", FromStart(2025, 10, 16, {2026, 9, 31}), 20,
          {{2026, 10, 10}, {2026, 10, 15}}, {12, 12}},
         {"from 2026/4/1 as before", FromStart(2026, 4, 1), 20, {{2026, 4, 20}, {2027, 3, 31}}, {1, 12}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MonthsOf(c.fiscal, c.closing, c.lines), c.months) << c.what;
+    // Whole columns: each one's first and last day are its own, the day
+    // before its first is the column before's.
+    for (const nvtest::FiscalColumnCase& c : nvtest::FiscalColumnCases()) {
+        const FiscalBounds fiscal{c.start.year, c.start.month, c.end.year, c.end.month, c.start.day, c.end.day};
+        const FiscalColumns columns = FiscalColumnsOf(fiscal, c.closingDay);
+        std::string want, got;
+        for (size_t k = 0; k < 12; ++k) {
+            const nvtest::ColumnDays& w = c.columns[k];
+            want += nvtest::DayText(w.first) + "-" + nvtest::DayText(w.last) + " " + std::to_string(w.month) + "月\n";
+            got += nvtest::DayText(columns[k].First) + "-" + nvtest::DayText(columns[k].Last) + " " +
+                   std::to_string(columns[k].Month) + "月\n";
+            EXPECT_EQ(MonthOf(fiscal, c.closingDay, w.first), int(k) + 1) << c.what << " " << nvtest::DayText(w.first);
+            EXPECT_EQ(MonthOf(fiscal, c.closingDay, w.last), int(k) + 1) << c.what << " " << nvtest::DayText(w.last);
+        }
+        EXPECT_EQ(got, want) << c.what;
+        EXPECT_THROW(MonthOf(fiscal, c.closingDay, nvtest::DayBefore(c.start)), std::invalid_argument) << c.what;
+    }
     // Not a day of its month in the year the line falls in.
     EXPECT_THROW(MonthOf(kApril2005, 31, {2006, 2, 29}), std::invalid_argument);
     // Every day once: the next year takes over the day after.

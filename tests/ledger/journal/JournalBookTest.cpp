@@ -135,11 +135,16 @@ TEST_P(BothSides, NewLinesTakePartyDateAndTheNextDataNoAndYearsFollowMonths)
 
     size_t i = book.NewLineIndex();
     book.SetCell(i, JournalColumn::Month, "１");
+    // A date alone makes no line: it is stored once something else is typed.
+    EXPECT_EQ(book.Lines().size(), 2u);
+    ASSERT_TRUE(book.NewLine());
+    EXPECT_EQ(book.NewLine()->Year, 2006);
+    EXPECT_FALSE(book.Dirty());
+    book.SetCell(i, JournalColumn::Item, "一月分");
     EXPECT_EQ(book.Lines().size(), 3u);
     EXPECT_FALSE(book.NewLine());
     EXPECT_EQ(book.Lines()[i].Year, 2006);
     EXPECT_EQ(book.Lines()[i].PartyNo, 7);
-    book.SetCell(i, JournalColumn::Item, "一月分");
     book.SetCell(i, JournalColumn::Amount, "2,000");
     EXPECT_FALSE(book.EnterOnBalanceCell(0));
     EXPECT_FALSE(book.NewLine());
@@ -174,7 +179,7 @@ TEST_P(BothSides, TypedCellsAreCheckedAndNamed)
     } refused[] = {
         {JournalColumn::Quantity, "abc", "数量"},
         {JournalColumn::Quantity, "1e400", "数量"},
-        {JournalColumn::UnitPrice, "1e20", "単価"},
+        {JournalColumn::UnitPrice, "1e20", amount.c_str()},   // 3 x 1e20, the amount it makes
         {JournalColumn::Amount, "1e400", amount.c_str()},
         {JournalColumn::Amount, "9e18", amount.c_str()},
         {JournalColumn::Day, "31", "日"},
@@ -242,6 +247,8 @@ TEST_P(BothSides, DatesOutsideAShortYearAreRefused)
     JournalBook mid(t.db, t.Entry(7, 100));
     mid.OpenPass();
     mid.SetCell(mid.NewLineIndex(), JournalColumn::Day, "10");
+    mid.SetCell(mid.NewLineIndex(), JournalColumn::Item, "十日分");
+    ASSERT_FALSE(mid.Lines().empty());
     EXPECT_EQ(mid.Lines().back().Year, 2026);
     EXPECT_TRUE(mid.Save());
 }
@@ -365,32 +372,76 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
     EXPECT_THROW(big.OpenPass(), JournalError);
     EXPECT_EQ(t.Dump(), before);
 
-    // A balance the year end could not carry into 繰越金額 is refused at the
-    // balance passes in the carry-forward's words, and nothing is written.
+    // An amount is held where it is typed or computed to what the balances
+    // hold; a balance past it is refused at the balance passes in the
+    // carry-forward's words. Nothing refused is written, and no line is ever
+    // stored holding an amount past the range.
+    const std::string beyond = " は入力できる範囲 (-2,147,483,648 から 2,147,483,647) を超えています";
+    const std::string balanceBeyond = " が範囲 (-2,147,483,648 から 2,147,483,647) を超えています (2行目)";
     struct {
+        JournalSide side;
         int64_t carry;
-        const char* amount;
-        const char* refusal;   // nullptr: balanced and saved
+        JournalColumn column;   // for 単価, 数量 1200 is typed first
+        const char* typed;
+        std::string refusal;    // "" : balanced and saved
     } range[] = {
-        {1400, "9999999999", "差引残高 10000001399 が範囲 (-2147483648 から 2147483647) を超えています (2行目)"},
-        {1400, "2147482247", nullptr},
-        {-1400, "-2147482249", "差引残高 -2147483649 が範囲 (-2147483648 から 2147483647) を超えています (2行目)"},
+        {JournalSide::Purchases, 0, JournalColumn::Amount, "2147483647", ""},
+        {JournalSide::Purchases, 0, JournalColumn::Amount, "-2147483648", ""},
+        {JournalSide::Purchases, 0, JournalColumn::Amount, "2147483648", "仕入金額 2,147,483,648" + beyond},
+        {JournalSide::Purchases, 0, JournalColumn::Amount, "-2147483649", "仕入金額 -2,147,483,649" + beyond},
+        {JournalSide::Purchases, 0, JournalColumn::Settlement, "3000000000", "支払金額 3,000,000,000" + beyond},
+        {JournalSide::Purchases, 0, JournalColumn::UnitPrice, "85000000", "仕入金額 102,000,000,000" + beyond},
+        {JournalSide::Sales, 0, JournalColumn::Quantity, "1000000000000000", "売上金額 1,200,000,000,000,000,000" + beyond},
+        {JournalSide::Sales, 0, JournalColumn::Settlement, "-2147483649", "受入金額 -2,147,483,649" + beyond},
+        {JournalSide::Sales, 0, JournalColumn::Balance, "3000000000", "差引残高 3,000,000,000" + beyond},
+        {JournalSide::Purchases, 1400, JournalColumn::Amount, "9999999999", "仕入金額 9,999,999,999" + beyond},
+        {JournalSide::Purchases, 1400, JournalColumn::Amount, "2147482247", ""},
+        {JournalSide::Purchases, -1400, JournalColumn::Amount, "-2147482249", "差引残高 -2,147,483,649" + balanceBeyond},
     };
     for (const auto& r : range) {
-        JournalTestDb one;
+        SCOPED_TRACE(r.typed);
+        JournalTestDb one(r.side);
+        const std::string amounts = std::string(one.Words().Amount) + ", " + one.Words().Settlement;
         one.AddLine(9, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, r.carry});
         one.AddLine(9, {2005, 4, 2, "a", {}, {}, 0, {}, r.carry});
         JournalBook book(one.db, one.Entry(9, 0));
         book.OpenPass();
         const auto stored = one.Dump();
-        book.SetCell(1, JournalColumn::Amount, r.amount);
+        if (r.column == JournalColumn::UnitPrice) book.SetCell(1, JournalColumn::Quantity, "1200");
+        if (r.column == JournalColumn::Quantity) book.SetCell(1, JournalColumn::UnitPrice, "1200");
         try {
+            book.SetCell(1, r.column, r.typed);
             book.CalcRunningBalance();
-            EXPECT_EQ(one.StoredBalances(9), (std::vector<int64_t>{r.carry, 2147483647}));
-            EXPECT_FALSE(r.refusal);
+            const auto figures = one.db.Query("SELECT " + amounts + ", 差引残高 FROM \"" +
+                                              one.Words().LineTable + "\" WHERE 日 = 2");
+            EXPECT_EQ(figures.at(0).at(2), DbValue(int64_t{r.carry + std::stoll(r.typed)}));
+            EXPECT_EQ(r.refusal, "");
         } catch (const JournalError& e) {
-            EXPECT_STREQ(e.what(), r.refusal ? r.refusal : "balanced");
+            EXPECT_EQ(e.what(), r.refusal);
             EXPECT_EQ(one.Dump(), stored);
+            // What was taken of the line is saved, never the amount.
+            book.Save();
+            EXPECT_EQ(one.db.QueryValue("SELECT count(*) FROM \"" + std::string(one.Words().LineTable) +
+                                        "\" WHERE abs(" + one.Words().Amount + ") > 2147483647 OR abs(" +
+                                        one.Words().Settlement + ") > 2147483647"),
+                      DbValue(int64_t{0}));
         }
     }
+
+    // A book that already holds such an amount (an older one, another
+    // program's) says so at open, naming it and its line, and writes nothing.
+    JournalTestDb older;
+    older.AddLine(9, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 0});
+    older.AddLine(9, {2005, 4, 2, "a", {}, {}, 1000, {}, 1000});
+    older.AddLine(9, {2005, 4, 3, "b", {}, {}, 3000000000, {}, 3000001000});
+    const auto held = older.Dump();
+    JournalBook opened(older.db, older.Entry(9, 0));
+    try {
+        opened.OpenPass();
+        ADD_FAILURE() << "opened";
+    } catch (const JournalError& e) {
+        EXPECT_EQ(e.what(), "仕入金額 3,000,000,000" + beyond + " (3行目)");
+    }
+    EXPECT_EQ(older.Dump(), held);
+    EXPECT_THROW(opened.SetCell(2, JournalColumn::Item, "c"), JournalError);
 }

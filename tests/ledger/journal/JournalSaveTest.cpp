@@ -3,6 +3,7 @@
 #include "JournalTestDb.h"
 
 #include "ledger/journal/JournalBook.h"
+#include "ledger/master/PartyBook.h"
 
 #include <gtest/gtest.h>
 
@@ -183,18 +184,47 @@ TEST(JournalSave, TwoWritersOfOnePartyNeverSaveFiguresOverALineTheyHaveNotSeen)
     // B is the register deleting party 7, with its lines, by its two DELETEs.
     const std::function<void(JournalBook&)> deletes;
     const char* gone = "仕入先 7 山田商店 は他の画面で削除されました。この画面の入力は保存できません。";
+    // Or the register itself on B's connection: party 7 deleted and a new
+    // party registered under its number (with 繰越金額 0), or 7 edited.
+    auto registered = [](Database& other, const CompanySettings& settings) {
+        PartyBook book(other, PurchaseWords());
+        const int64_t row = *IntegerOf(other.QueryValue("SELECT _rowid_ FROM 仕入れ先 WHERE 仕入先No = 7"));
+        book.DeleteRow(row);
+        PartyValues v;
+        v[kPartyNo] = int64_t{7};
+        v[kName] = std::string("新しい店");
+        v[kCarryForward] = int64_t{0};
+        nvtest::StatusLog status;
+        book.Register(v, settings, status);
+    };
+    auto edited = [](Database& other, const CompanySettings&) {
+        PartyBook book(other, PurchaseWords());
+        const auto row = other.Query("SELECT _rowid_, * FROM 仕入れ先 WHERE 仕入先No = 7").at(0);
+        PartyValues v;
+        for (int c = 0; c < kPartyColumnCount; ++c) v[size_t(c)] = row[size_t(c) + 1];
+        v[kName] = std::string("山田商店本店");
+        v[kPhone] = std::string("03-9999-0000");
+        book.Update(std::get<int64_t>(row[0]), v);
+    };
+    const char* anew =
+        "仕入先 7 山田商店 は他の画面で削除され、その番号で新しく登録されました。この画面の入力は保存できません。";
+    auto cell = [](JournalBook& a) { a.SetCell(3, JournalColumn::Item, "直"); };
     struct Case {
         const char* name;
         std::function<void(JournalBook&)> b, a;
         bool passWaitedBeforeB;   // A's balance pass met B's lock, then B saved
         const char* refusal;
         bool balanced;   // the stored balances count every stored line
+        std::function<void(Database&, const CompanySettings&)> registers = {};
     } cases[] = {
         {"the party deleted between open and save", deletes, typed, false, gone, false},
         {"the party deleted between open and 残高更新", deletes, pass, false, gone, false},
+        {"the party deleted and registered anew between open and save", deletes, typed, false, anew, false, registered},
+        {"the party deleted and registered anew between open and 残高更新", deletes, pass, false, anew, false,
+         registered},
+        {"the party's name and telephone changed between open and 残高更新", deletes, pass, false, nullptr, true, edited},
         {"B inserts, then A's balance pass", insert, pass, false, nullptr, true},
-        {"B inserts, then A's one-cell edit", insert, [](JournalBook& a) { a.SetCell(3, JournalColumn::Item, "直"); },
-         false, nullptr, false},
+        {"B inserts, then A's one-cell edit", insert, cell, false, nullptr, false},
         {"B edits a row A changed", [](JournalBook& b) { b.SetCell(3, JournalColumn::Item, "B"); },
          [](JournalBook& a) { a.SetCell(3, JournalColumn::Amount, "333"); }, false, kChangedElsewhereMessage, false},
         {"B inserts between A's balance pass and its save", insert, [](JournalBook&) {}, true,
@@ -216,6 +246,7 @@ TEST(JournalSave, TwoWritersOfOnePartyNeverSaveFiguresOverALineTheyHaveNotSeen)
             other.Rollback();
         }
         if (c.b) c.b(b);
+        else if (c.registers) c.registers(other, t.settings);
         else other.ExecuteScript("DELETE FROM 仕入れデータ WHERE 仕入先No = 7; DELETE FROM 仕入れ先 WHERE 仕入先No = 7");
         b.Save();
         const auto afterB = t.Dump();
@@ -229,7 +260,8 @@ TEST(JournalSave, TwoWritersOfOnePartyNeverSaveFiguresOverALineTheyHaveNotSeen)
             continue;
         }
         EXPECT_EQ(t.Dump().size(), afterB.size());   // B's line kept
-        EXPECT_EQ(a.ReadOthersLines(), c.balanced);    // the pass that read B's line says so
+        // The pass that read B's line says so; the register writes none.
+        EXPECT_EQ(a.ReadOthersLines(), c.balanced && !c.registers);
         // A journal opened now finds every balance right, or has to write.
         JournalBook now(t.db, t.Entry(7, 1000));
         const int64_t written = t.db.Changes().own;

@@ -1,6 +1,7 @@
 #include "JournalTestDb.h"
 
 #include "ledger/journal/MonthTotals.h"
+#include "support/FiscalColumnCases.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(MonthTotals, MonthsFollowTheClosingDayAndWholeDates)
     EXPECT_EQ(MonthOfLine(mid, "２０日", {2006, 3, 25}), 12);
     EXPECT_EQ(MonthOfLine(mid, "２０日", {2006, 4, 10}), 12);
     EXPECT_EQ(MonthOfLine(mid, "末日", {2005, 4, 30}), 1);
-    EXPECT_EQ(MonthOfLine(mid, "末日", {2005, 5, 1}), 2);
+    EXPECT_EQ(MonthOfLine(mid, "末日", {2005, 5, 1}), 1);   // the first column runs to 5/31
+    EXPECT_EQ(MonthOfLine(mid, "末日", {2005, 6, 1}), 2);
 }
 
 TEST(MonthTotals, OpeningAndBalancesCarryFromMonthToMonth)
@@ -139,7 +141,7 @@ struct PeriodCase {
 TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
 {
     const PeriodCase cases[] = {
-        {"start 16th, closing 15th: April is empty, March runs from 2/16 to the year's end",
+        {"start 16th, closing 15th: twelve whole closing periods, the last from 3/16 to the year's end",
          {2005, 4, 16},
          {2006, 4, 15},
          "１５日",
@@ -150,9 +152,9 @@ TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
           {{2006, 3, 15}, 700, {}, {}},
           {{2006, 3, 16}, 4000, {}, {}},
           {{2006, 4, 15}, {}, 500, {}}},
-         {{0, 10000}, {3, 10000}, {4, 3000}, {6, 13000}, {7, 3000}, {9, 16000}, {12, 16000}, {15, 16000},
-          {18, 16000}, {21, 16000}, {24, 16000}, {27, 16000}, {30, 16000}, {33, 16000}, {34, 4700}, {35, 500},
-          {36, 20200}}},
+         {{0, 10000}, {1, 3000}, {3, 13000}, {4, 3000}, {6, 16000}, {9, 16000}, {12, 16000}, {15, 16000},
+          {18, 16000}, {21, 16000}, {24, 16000}, {27, 16000}, {30, 16000}, {31, 700}, {33, 16700}, {34, 4000},
+          {35, 500}, {36, 20200}}},
         {"start 21st, closing 20th",
          {2005, 4, 21},
          {2006, 4, 20},
@@ -165,8 +167,8 @@ TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
           {{2006, 3, 20}, 400, {}, {}},
           {{2006, 3, 21}, 500, {}, {}},
           {{2006, 4, 20}, 600, {}, {}}},
-         {{4, 1100}, {6, 1100}, {7, 200}, {9, 1300}, {12, 1300}, {15, 1300}, {18, 1300}, {21, 1300}, {24, 1300},
-          {27, 1300}, {30, 1300}, {33, 1300}, {34, 1800}, {36, 3100}}},
+         {{1, 1100}, {3, 1100}, {4, 200}, {6, 1300}, {9, 1300}, {12, 1300}, {15, 1300}, {18, 1300}, {21, 1300},
+          {24, 1300}, {27, 1300}, {30, 1300}, {31, 700}, {33, 2000}, {34, 1100}, {36, 3100}}},
         {"start 1st, closing 20th: 4/20 in month 1, 4/25 in month 2, the last month to 3/31",
          {2005, 4, 1},
          {2006, 3, 31},
@@ -187,7 +189,7 @@ TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
           {27, 150}, {30, 150}, {33, 150}, {36, 150}}},
         {"only the carry-forward line, of 0: every balance 0", {2005, 4, 1}, {2006, 3, 31}, "末日",
          {{{2005, 4, 1}, {}, {}, 0}}, {}},
-        {"a hand-made year of thirteen months: its last April in the twelfth month, not the first",
+        {"a hand-made year of thirteen months: its last April in the twelfth column, its first in the first",
          {2026, 4, 1},
          {2027, 4, 30},
          "末日",
@@ -196,7 +198,7 @@ TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
           {{2027, 3, 5}, 200, {}, {}},
           {{2027, 4, 15}, 300, {}, {}}},
          {{0, 1000}, {1, 100}, {3, 1100}, {6, 1100}, {9, 1100}, {12, 1100}, {15, 1100}, {18, 1100}, {21, 1100},
-          {24, 1100}, {27, 1100}, {30, 1100}, {33, 1100}, {34, 500}, {36, 1600}}},
+          {24, 1100}, {27, 1100}, {30, 1100}, {31, 200}, {33, 1300}, {34, 300}, {36, 1600}}},
     };
     for (const PeriodCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +206,30 @@ TEST(MonthTotals, FiscalMonthsAreTheMonthsFromTheStart)
         MonthTotals want{};
         for (auto [slot, value] : c.slots) want[slot] = value;
         EXPECT_EQ(ComputeMonthTotals(c.lines, ClosingDayNumber(c.closing), period), want);
+    }
+}
+
+// Each column takes the lines of its own first to last day, as the
+// register's closing day and the year make them.
+TEST_P(MonthTotalsBothSides, ColumnsCountBackFromTheYearsLastDay)
+{
+    for (const nvtest::FiscalColumnCase& c : nvtest::FiscalColumnCases()) {
+        SCOPED_TRACE(c.what);
+        JournalTestDb t(GetParam());
+        t.SetFiscal(c.start.year, c.start.month, c.start.day, c.end.year, c.end.month, c.end.day);
+        t.AddParty(3, "締日商店", 5000, c.closing);
+        t.AddLine(3, {c.start.year, c.start.month, c.start.day, "前期繰越金額", {}, {}, {}, {}, 5000});
+        MonthTotals want{};
+        want[0] = 5000;
+        for (size_t k = 1; k <= 12; ++k) {
+            const nvtest::ColumnDays& col = c.columns[k - 1];
+            t.AddLine(3, {col.first.year, col.first.month, col.first.day, "初日", {}, {}, int64_t(10000 * k + 1)});
+            t.AddLine(3, {col.last.year, col.last.month, col.last.day, "末日", {}, {}, {}, int64_t(300 + k)});
+            want[3 * k - 2] = int64_t(10000 * k + 1);
+            want[3 * k - 1] = int64_t(300 + k);
+            want[3 * k] = want[3 * k - 3] + want[3 * k - 2] - want[3 * k - 1];
+        }
+        EXPECT_EQ(BuildMonthTotals(t.db, t.Words(), 3, Period(t)).Totals, want);
     }
 }
 

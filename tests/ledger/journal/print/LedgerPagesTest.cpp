@@ -143,3 +143,22 @@ TEST(LedgerPages, NoLinesNoPages)
     EXPECT_TRUE(r.Pages.empty());
     EXPECT_TRUE(r.Header.empty());
 }
+
+// A figure is named for a person: book, party, page, row, column, figure.
+TEST(LedgerPages, FigureNamesSayPartyPageRowAndColumn)
+{
+    std::vector<JournalLine> lines = PurchaseLines(40);
+    lines[35].Amount = 2'147'483'647;
+    for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
+        const LedgerReport r = Ledger(lines, side);
+        const std::string party = std::string(WordsOf(side).PartyNo) + " 7 山田商店 の ";
+        const std::string book = side == JournalSide::Purchases ? "仕入帳 " : "売上帳 ";
+        const std::string amount = WordsOf(side).Amount;
+        EXPECT_EQ(LedgerFigureName(WordsOf(side), Party7(), r.Pages[0], "uriage5"),
+                  book + party + "1頁 5行目 " + amount + " 1,000");
+        EXPECT_EQ(LedgerFigureName(WordsOf(side), Party7(), r.Pages[1], "uriage6"),
+                  book + party + "2頁 6行目 " + amount + " 2,147,483,647");
+        EXPECT_EQ(LedgerFigureName(WordsOf(side), Party7(), r.Pages[1], "zandaka32"),
+                  book + party + "2頁 32行目 差引残高 140,000");
+    }
+}

@@ -6,9 +6,15 @@
 #include "ledger/journal/print/JournalPrint.h"
 
 #include "PrintFixture.h"
+#include "engine/format/TvPicture.h"
+#include "engine/model/TvData.h"
+#include "ledger/journal/print/FigureFit.h"
+#include "ledger/journal/print/SummaryPages.h"
+#include "platform/core/Cp932.h"
 #include "platform/automation/Automation.h"
 #include "platform/qt/QtSurfaces.h"
 #include "support/PagelookRun.h"
+#include "support/FiscalColumnCases.h"
 #include "support/PrintedPdf.h"
 
 #include <QProcess>
@@ -231,5 +237,204 @@ TEST_F(PrintedPagesTest, OnTheCallersContextAsTheViewerPrintsThem)
             ASSERT_TRUE(dc.Finish());
         }
         ExpectSameAsTheViewer(r, pdf, viewerPdf);
+    }
+}
+
+// Every column of the printed summary is one closing period under the month
+// it ends in: a purchase on each column's first day and a payment on its last
+// read under that column's heading, on both sides.
+TEST_F(PrintedPagesTest, SummaryColumnsAreClosingPeriodsUnderTheirMonths)
+{
+    for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
+        for (const FiscalColumnCase& c : FiscalColumnCases()) {
+            SCOPED_TRACE(std::string(c.what) + (side == JournalSide::Sales ? " sales" : " purchases"));
+            JournalTestDb t(side);
+            t.SetFiscal(c.start.year, c.start.month, c.start.day, c.end.year, c.end.month, c.end.day);
+            t.AddParty(3, "締日商店", 5000, c.closing);
+            t.AddLine(3, {c.start.year, c.start.month, c.start.day, "前期繰越金額", {}, {}, {}, {}, 5000});
+            std::vector<std::string> reads{"前月残高", "5000", "5000"};
+            int64_t balance = 5000;
+            for (size_t k = 1; k <= 12; ++k) {
+                const ColumnDays& col = c.columns[k - 1];
+                const int64_t amount = int64_t(10000 * k + 1), settlement = int64_t(300 + k);
+                t.AddLine(3, {col.first.year, col.first.month, col.first.day, "初日", {}, {}, amount});
+                t.AddLine(3, {col.last.year, col.last.month, col.last.day, "末日", {}, {}, {}, settlement});
+                balance += amount - settlement;
+                const std::string a = std::to_string(amount), s = std::to_string(settlement),
+                                  b = std::to_string(balance);
+                reads.insert(reads.end(), {t.Words().MonthAmountHeading, a, a, std::to_string(col.month) + "月",
+                                           t.Words().MonthSettlementHeading, s, s, "次月繰越", b, b});
+            }
+            t.settings.PrintName = settings.PrintName;
+            const SummaryData data = BuildSummaryData(t.db, t.Words(), FiscalPeriod::From(t.settings));
+            const std::string pdf = home.file("columns.pdf");
+            ASSERT_TRUE(PrintSummaryPortrait(Control(pdf), OutputMode::Printer, t.Words(), t.settings, data, context));
+            const auto texts = PdfPageTexts(pdf);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(FirstOutOfOrder(texts[0], reads), "") << texts[0];
+        }
+    }
+}
+
+namespace {
+
+// A figure cell of a form in points from the paper's top left.
+struct Cell {
+    std::string name;
+    double left, top, right, bottom;
+};
+
+std::vector<Cell> FigureCells(const std::string& formFile)
+{
+    std::vector<Cell> cells;
+    const auto form = ReadPrintForm(formFile);
+    form->ForEachObject([&](const TvObject& o) {
+        auto* d = dynamic_cast<const TvData*>(&o);
+        TvPicture picture;
+        if (!d || picture.Parse(d->m_strPicture) != 1) return;
+        constexpr double kUnitsAPoint = 20000;   // 1,440,000 an inch
+        cells.push_back({Cp932ToUtf8(o.m_strName), d->m_nX / kUnitsAPoint, d->m_nY / kUnitsAPoint,
+                         (d->m_nX + d->m_nWidth) / kUnitsAPoint, (d->m_nY + d->m_nHeight) / kUnitsAPoint});
+    });
+    return cells;
+}
+
+// Every printed figure whose middle lies in a figure cell, wholly inside
+// that cell's rules; "" when all are.
+std::string FiguresOutsideTheirCells(const std::string& pdf, const std::vector<Cell>& cells, int& checked)
+{
+    static const std::regex figure(R"(-?\d[\d,]*)");
+    std::string out;
+    for (const PdfWord& w : PdfWords(pdf)) {
+        if (!std::regex_match(w.text, figure)) continue;
+        const double x = (w.xMin + w.xMax) / 2, y = (w.yMin + w.yMax) / 2;
+        for (const Cell& c : cells) {
+            if (x < c.left || x > c.right || y < c.top || y > c.bottom) continue;
+            ++checked;
+            // Half the widest rule beside a cell stays clear.
+            if (w.xMin < c.left + 0.5 || w.xMax > c.right - 1.0)
+                out += "page " + std::to_string(w.page) + " " + c.name + " \"" + w.text + "\" " +
+                       std::to_string(w.xMin) + "-" + std::to_string(w.xMax) + " in " + std::to_string(c.left) + "-" +
+                       std::to_string(c.right) + "\n";
+            break;
+        }
+    }
+    return out;
+}
+
+// Totals as large as a year of lines gives them, down to the least a total
+// holds in 64 bits, and lines at the limits of an amount.
+SummaryData WidestSummary()
+{
+    return Summary({Party(1, "山田商店", -4'000'000'000'000'000'000), Party(2, "丸山商店", -4'000'000'000'000'000'000),
+                    Party(3, "伊藤屋", 104'133'482'537), Party(4, "大口商事", 123'456'000'000'000),
+                    Party(5, "小口商店", -2'147'483'648)});
+}
+
+std::vector<JournalLine> WidestLines()
+{
+    std::vector<JournalLine> lines = PurchaseLines(40, 2'147'483'647);
+    int64_t balance = 2'147'483'647;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const bool in = i % 2 == 1;
+        lines[i].Amount = in ? std::optional<int64_t>(2'147'483'647) : std::nullopt;
+        lines[i].Settlement = in ? std::nullopt : std::optional<int64_t>(2'147'483'647);
+        lines[i].Quantity = 99999.99;
+        lines[i].UnitPrice = 999999.99;
+        balance = in ? 2'147'483'647 : 0;
+        lines[i].Balance = i + 1 == lines.size() ? -2'147'483'648 : balance;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The widest figures the books can give, on both papers: each printed whole
+// inside its cell, the cell's size giving way where it must.
+TEST_F(PrintedPagesTest, EveryFigureWholeInsideItsCell)
+{
+    struct Case {
+        const char* name;
+        JournalReport report;
+        std::function<bool(const ObjectRef&)> print;
+        std::vector<std::string> whole;   // figures read whole somewhere
+    } cases[] = {
+        {"ledger", JournalReport::Ledger,
+         [&](const ObjectRef& ink) {
+             return PrintLedger(ink, OutputMode::Printer, PurchaseWords(), settings, party, WidestLines(), context);
+         },
+         {"2,147,483,647", "-2,147,483,648", "42,949,672,940", "32,212,254,705"}},
+        {"portrait summary", JournalReport::PortraitSummary,
+         [&](const ObjectRef& ink) {
+             return PrintSummaryPortrait(ink, OutputMode::Printer, PurchaseWords(), settings, WidestSummary(), context);
+         },
+         {"-4,000,000,000,000,000,000", "104,133,482,573", "123,456,000,000,036", "-2,147,483,648",
+          "-7,999,876,442,014,001,111"}},
+        {"landscape summary", JournalReport::LandscapeSummary,
+         [&](const ObjectRef& ink) {
+             return PrintSummaryLandscape(ink, OutputMode::Printer, SalesWords(), settings, WidestSummary(), context);
+         },
+         {"-4,000,000,000,000,000,000", "104,133,482,573", "123,456,000,000,036", "-2,147,483,648",
+          "-7,999,876,442,014,001,111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = home.file(std::string(c.name) + " widest.pdf");
+        ASSERT_TRUE(c.print(Control(pdf))) << script->Messages().join("|").toStdString();
+        int checked = 0;
+        EXPECT_EQ(FiguresOutsideTheirCells(pdf, FigureCells(ReportFormFile(c.report)), checked), "");
+        EXPECT_GT(checked, 30);
+        std::set<std::string> words;
+        for (const PdfWord& w : PdfWords(pdf)) words.insert(w.text);
+        for (const std::string& figure : c.whole) EXPECT_TRUE(words.count(figure)) << figure;
+    }
+    // The document the preview shows, printed by the viewer: narrowed the same.
+    const Report widest{"widest landscape", "売上横.tvd", 297, 210,
+                        [](const ObjectRef& ink, OutputMode mode, PrintProcedureTest& t) {
+                            return PrintSummaryLandscape(ink, mode, SalesWords(), t.settings, WidestSummary(),
+                                                         t.context);
+                        },
+                        {}};
+    int checked = 0;
+    EXPECT_EQ(FiguresOutsideTheirCells(ThroughTheViewer(widest), FigureCells(ReportFormFile(
+                                           JournalReport::LandscapeSummary)), checked),
+              "");
+    EXPECT_GT(checked, 30);
+}
+
+// A cell's size gives way on its page alone; a figure no narrowing makes
+// readable refuses, naming party, cell and figure.
+TEST_F(PrintedPagesTest, NarrowedOnItsPageAloneOrRefused)
+{
+    FigureFit fit(ReadPrintForm(ReportFormFile(JournalReport::LandscapeSummary)));
+    std::vector<ReportPage> pages = BuildLandscapeSummary(SalesWords(), SummaryHeadingOf(settings), WidestSummary());
+    pages.resize(1);
+    pages.push_back(BuildLandscapeSummary(SalesWords(), SummaryHeadingOf(settings), Parties(1))[0]);
+    const auto name = [](const ReportPage& page, const std::string& field) {
+        return SummaryFigureName(SalesWords(), page, field);
+    };
+    fit.Apply(pages, name);
+    auto widths = [](const ReportPage& page, const std::string& field) {
+        std::string out;
+        for (const FieldWrite& w : page.Writes)
+            if (w.Name == field && w.Property == kNarrowProperty) out += w.Value.ToString() + ",";
+        return out;
+    };
+    // 8.5-point figures of 7.1 points a pair: 2.50 mm in the control's unit.
+    EXPECT_NE(widths(pages[0], "a0"), "");
+    EXPECT_LT(std::stoi(widths(pages[0], "a0")), 250);
+    EXPECT_EQ(widths(pages[0], "e0"), "");   // -2,147,483,648 fits as it is
+    EXPECT_EQ(widths(pages[1], "a0"), "250,");
+
+    ReportPage tooLong;
+    tooLong.Writes = {{"hito1", Variant("大口商事")}, {"tsuki4", Variant(int16_t{7})}, {"head12", Variant("次月繰越")},
+                      {"a12", Variant(std::string(40, '9'))}};
+    std::vector<ReportPage> refused{tooLong};
+    try {
+        fit.Apply(refused, name);
+        ADD_FAILURE() << "printed";
+    } catch (const std::range_error& e) {
+        EXPECT_EQ(std::string(e.what()), "売掛金集計表 大口商事 の 7月 次月繰越 " + SeparatedFigure(std::string(40, '9')) +
+                                             " は欄に収まる大きさで印刷できません");
     }
 }

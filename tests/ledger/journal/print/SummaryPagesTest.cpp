@@ -117,6 +117,26 @@ TEST(SummaryPages, MonthCaptionsFollowTheFiscalStart)
     EXPECT_EQ(sections, "4,5,6,7,|8,9,10,11,|12,1,2,3,|");
 }
 
+// A figure is named for a person as the page shows it: party, month, row.
+TEST(SummaryPages, FigureNamesSayPartyMonthRowAndFigure)
+{
+    const std::vector<ReportPage> tall = BuildPortraitSummary(PurchaseWords(), Heading(4), Parties(7));
+    const std::vector<ReportPage> wide = BuildLandscapeSummary(SalesWords(), Heading(4), Parties(30));
+    const struct {
+        const ReportPage& page;
+        const SideWords& words;
+        const char* field;
+        const char* name;
+    } cases[] = {
+        {tall[0], PurchaseWords(), "a0", "買掛金集計表 取引先1 の 前月残高 1,000"},
+        {tall[0], PurchaseWords(), "c4", "買掛金集計表 取引先3 の 5月 当月仕入 3,004"},
+        {tall[1], PurchaseWords(), "c36", "買掛金集計表 年合計 の 3月 次月繰越 28,252"},
+        {wide[2], SalesWords(), "a1", "売掛金集計表 取引先1 の 8月 当月売上 1,013"},
+        {wide[3], SalesWords(), "g12", "売掛金集計表 年合計 の 11月 次月繰越 465,720"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SummaryFigureName(c.words, c.page, c.field), c.name) << c.field;
+}
+
 TEST(SummaryPages, NoPartyGivesAPageOfZeroTotals)
 {
     auto tall = Portrait(SummaryData{});
@@ -179,9 +199,10 @@ std::array<int64_t, 37> Slots(const Column& c)
 
 } // namespace
 
-// One heading row from the fiscal start, right for every party whatever its
-// closing day; the figures of the years as 自社登録 writes them, both sides.
-TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
+// One heading row counted back from the year's last day, right for every
+// party whatever its closing day; the figures of the years as 自社登録 writes
+// them (to the day before the next start), both sides.
+TEST(SummaryPages, MonthsCountBackFromTheYearsLastDayForEveryParty)
 {
     struct Year {
         const char* what;
@@ -190,7 +211,7 @@ TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
         std::vector<Column> columns;
     };
     const Year years[] = {
-        {"2026/4/21-2027/3/31, ２０日",
+        {"2026/4/21-2027/4/20, ２０日",
          21,
          "２０日",
          {{1,
@@ -205,8 +226,8 @@ TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
             {2027, 3, 1, "f", {}, {}, 500},
             {2027, 3, 31, "g", {}, {}, 600}},
            10000,
-           {{{3000, 0, 13000}, {4000, 3000, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000},
-             {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {300, 0, 14300}, {1100, 0, 15400}}}},
+           {{{7000, 3000, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000},
+             {0, 0, 14000}, {0, 0, 14000}, {0, 0, 14000}, {300, 0, 14300}, {1100, 0, 15400}, {0, 0, 15400}}}},
           {2,
            "二十日商店",
            "２０日",
@@ -217,9 +238,9 @@ TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
             {2027, 2, 21, "d", {}, {}, 400},
             {2027, 3, 25, "e", {}, {}, 500}},
            20000,
-           {{{0, 0, 20000}, {300, 0, 20300}, {300, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600},
-             {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {900, 0, 21500}}}}}},
-        {"2026/4/16-2027/3/31, １５日",
+           {{{300, 0, 20300}, {300, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600},
+             {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {0, 0, 20600}, {400, 0, 21000}, {500, 0, 21500}}}}}},
+        {"2026/4/16-2027/4/15, １５日",
          16,
          "１５日",
          {{3,
@@ -233,8 +254,8 @@ TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
             {2027, 3, 16, "e", {}, {}, 4000},
             {2027, 3, 31, "f", {}, {}, 800}},
            5000,
-           {{{0, 0, 5000}, {3000, 0, 8000}, {3000, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000},
-             {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {4800, 700, 15100}}}}}},
+           {{{3000, 0, 8000}, {3000, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000},
+             {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 0, 11000}, {0, 700, 10300}, {4800, 0, 15100}}}}}},
     };
     for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
         for (const Year& y : years) {
@@ -254,7 +275,11 @@ TEST(SummaryPages, MonthsAreTheMonthsFromTheFiscalStartForEveryParty)
             const auto page = Texts(pages[0]);
             std::string months;
             for (int i = 1; i <= 12; ++i) months += At(page, "tsuki" + std::to_string(i)) + ",";
-            EXPECT_EQ(months, "4,5,6,7,8,9,10,11,12,1,2,3,");
+            EXPECT_EQ(months, "5,6,7,8,9,10,11,12,1,2,3,4,");
+            std::string wide;
+            for (const ReportPage& p : BuildLandscapeSummary(t.Words(), SummaryHeadingOf(t.settings), data))
+                for (int i = 1; i <= 4; ++i) wide += At(Texts(p), "tsuki" + std::to_string(i)) + ",";
+            EXPECT_EQ(wide, months);
             for (size_t i = 0; i <= y.columns.size(); ++i) {
                 const bool last = i == y.columns.size();
                 const std::string letter(1, "abcde"[i]);

@@ -4,7 +4,14 @@
 #include "support/TestApp.h"
 #include "JournalFixture.h"
 
+#include "ledger/master/PartyBook.h"
+
 #include <QLabel>
+
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nv;
 using namespace nvtest;
@@ -140,6 +147,88 @@ TEST_F(JournalEntryTest, SalesJournalFromItsProgIdStoresExactlyTheTypedLines)
                                         "7,3,2006,1,20,N,N,N,15000,N,N,94000,"}));
     EXPECT_EQ(Rows("売上げデータ", "売上先No <> 7"), others);
     EXPECT_EQ(Rows("仕入れデータ"), purchases);
+}
+
+// The register at work in a process of its own while the journal is open:
+// a party deleted and registered anew under its number (with 繰越金額 0),
+// or the same party with another name, telephone and 繰越金額.
+TEST_F(JournalEntryTest, AJournalSavesOnlyForThePartyItWasOpenedFor)
+{
+    const char* anew = "%1 7 山田商店 は他の画面で削除され、その番号で新しく登録されました。この画面の入力は保存できません。";
+    struct {
+        JournalSide side;
+        const char* progId;
+        std::function<void(PartyBook&, int64_t row)> elsewhere;
+        const char* refusal;   // nullptr: saved
+        std::vector<std::string> stored;
+    } const cases[] = {
+        {JournalSide::Purchases, "PurchaseJournal.shiiredataClass",
+         [&](PartyBook& b, int64_t row) {
+             b.DeleteRow(row);
+             PartyValues v = Party7(0);
+             v[kName] = std::string("新しい店");
+             struct : StatusBarPanels {
+                 void SetPanelText(int, const std::string&) override {}
+             } status;
+             b.Register(v, settings, status);
+         },
+         anew, {"7,0,2005,4,1,前期繰越金額,N,N,N,N,N,0,"}},
+        {JournalSide::Sales, "SalesJournal.uriagedataClass",
+         [&](PartyBook& b, int64_t row) {
+             PartyValues v = Party7(150000);
+             v[kName] = std::string("山田商店本店");
+             v[kPhone] = std::string("03-9999-0000");
+             b.Update(row, v);
+         },
+         nullptr, {"7,0,2005,4,1,繰越金額,N,N,N,N,N,150000,", "7,1,2005,4,1,釘,N,N,5000,N,N,155000,"}},
+    };
+    for (const auto& c : cases) {
+        const SideWords& w = WordsOf(c.side);
+        SCOPED_TRACE(w.Caption);
+        // An opening line of balance 0 takes the carry-forward the register
+        // holds when 残高更新 runs.
+        db.Execute(std::string("UPDATE \"") + w.LineTable + "\" SET 差引残高 = 0 WHERE \"" + w.PartyNo + "\" = 7");
+        const int64_t row = *IntegerOf(db.QueryValue(std::string("SELECT _rowid_ FROM \"") + w.PartyTable +
+                                                    "\" WHERE \"" + w.PartyNo + "\" = 7"));
+        script->Clear();
+        Run(c.progId, int16_t(w.MenuMode), sPartyFromRecord(w, Party7()), [&](QWidget* x) {
+            GoTo(x, 1, 5);
+            Enter(x, "釘");
+            GoTo(x, 1, 8);
+            Enter(x, "5000");
+            if (const pid_t child = fork(); child == 0) {
+                int code = 1;
+                try {
+                    Database other = OpenLedgerDatabase(dbPath);
+                    PartyBook book(other, w);
+                    c.elsewhere(book, row);
+                    code = 0;
+                } catch (const std::exception& e) {
+                    fprintf(stderr, "%s\n", e.what());
+                }
+                _exit(code);
+            } else {
+                int status = -1;
+                waitpid(child, &status, 0);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            Click(x, "cmdZandaka");
+            if (c.refusal) script->Then(ui::Answer::Yes);   // 閉じる without saving
+            Click(x, "cmdClose");
+            EXPECT_FALSE(x->isVisible());
+        });
+        std::string party = w.PartyNo;
+        party.resize(party.size() - 2);
+        if (c.refusal) {
+            const QString refusal = QString::fromUtf8(c.refusal).arg(QString::fromStdString(party));
+            ASSERT_EQ(script->Messages().size(), 2) << script->Messages().join("\n").toStdString();
+            EXPECT_EQ(script->Messages()[0], refusal);
+            EXPECT_TRUE(script->Messages()[1].contains(refusal)) << script->Messages()[1].toStdString();
+        } else {
+            EXPECT_TRUE(script->Messages().isEmpty()) << script->Messages().join("\n").toStdString();
+        }
+        EXPECT_EQ(Rows(w.LineTable, (std::string(w.PartyNo) + " = 7").c_str()), c.stored);
+    }
 }
 
 TEST_F(JournalEntryTest, FailuresBeforeTheWindowAreErrorsAndLeaveNoWindow)

@@ -122,8 +122,9 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
         {JournalSide::Purchases, 3, "13", "日付", ""},
         {JournalSide::Sales, 3, "13", "日付", ""},
         {JournalSide::Purchases, 5, longItem.c_str(), "50文字", ""},
-        {JournalSide::Purchases, 6, "1e20", "仕入金額", ""},
-        {JournalSide::Sales, 6, "1e20", "売上金額", ""},
+        // 単価 1200 x 数量 85,000,000, past what an amount may be.
+        {JournalSide::Purchases, 6, "85000000", "仕入金額 102,000,000,000 は入力できる範囲 (-2,147,483,648 から 2,147,483,647)", ""},
+        {JournalSide::Sales, 6, "1e20", "売上金額 120,000,000,000,000,000,000,000 は入力できる範囲", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WordsOf(c.side).Caption) + " " + std::to_string(c.column) + " " + c.text);
@@ -156,6 +157,15 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
 {
     auto d = Open(JournalSide::Sales);
     QWidget* x = d.get();
+    // A refused day takes back the month typed before it on the new line:
+    // 2/1 with the day copied from the line above, then 2/29 of a common year.
+    GoTo(x, 1, 3);
+    script->Clear();
+    Enter(x, "2");
+    Enter(x, "29");
+    EXPECT_EQ(script->Messages(), QStringList{"2006年2月29日 は日付ではありません"});
+    QTest::keyClick(EditorLine(x), Qt::Key_Escape);
+    EXPECT_EQ(Cell(x, 1, 3) + "/" + Cell(x, 1, 4), "4/1");
     GoTo(x, 1, 4);
     Enter(x, "30");
     GoTo(x, 1, 3);
@@ -171,6 +181,26 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
     d->reject();
     EXPECT_EQ(Rows("売上げデータ", "売上先No = 7 AND データ数 = 1"),
               std::vector<std::string>{"7,1,2005,4,30,N,N,1200.000000,N,N,N,N,"});
+
+    // A new line that holds nothing but its date is never stored.
+    d = Open(JournalSide::Sales);
+    x = d.get();
+    const auto stored = Rows("売上げデータ");
+    GoTo(x, 2, 3);
+    Enter(x, "5");
+    Enter(x, "10");
+    EXPECT_EQ(Cell(x, 2, 3) + "/" + Cell(x, 2, 4), "5/10");
+    d->reject();
+    EXPECT_EQ(Rows("売上げデータ"), stored);
+}
+
+TEST_F(JournalWindowTest, AnAmountPastTheRangeInTheBooksIsSaidAtOpen)
+{
+    db.Execute("UPDATE 仕入れデータ SET 仕入金額 = 3000000000 WHERE 仕入先No = 8 AND データ数 = 1");
+    auto d = Open(JournalSide::Purchases, [] { PartyValues p = Party7(500); p[kPartyNo] = int64_t{8}; return p; }());
+    EXPECT_EQ(script->Messages(), QStringList{"仕入金額 3,000,000,000 は入力できる範囲 (-2,147,483,648 から "
+                                              "2,147,483,647) を超えています (2行目)"});
+    d->reject();
 }
 
 // Keys as a person types them into the grid: the first opens the editor.
@@ -188,8 +218,9 @@ TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
         {{"5", "31"}, {"6", "30"}, "6/30", 0},
         {{"1", "31"}, {"2", "28"}, "2/28", 0},
         {{"7", "31"}, {"9", ""}, "9/30", 0},
-        // A day typed is the user's: an impossible date gets its message.
-        {{"7", "31"}, {"9", "31"}, "9/30", 1},
+        // A day typed is the user's: an impossible date gets its message,
+        // and the new line is dated again as it was offered.
+        {{"7", "31"}, {"9", "31"}, "7/31", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.next[0]) + "/" + c.next[1]);
@@ -199,6 +230,7 @@ TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
         script->Clear();
         Keys(x, c.first[0]);
         Keys(x, c.first[1]);
+        Keys(x, "x");
         GoTo(x, 1, 11);
         Press(x, Qt::Key_Return);   // a new line dated as this one
         ASSERT_EQ(GridOf(x)->currentIndex(), GridOf(x)->model()->index(2, 3));
@@ -209,7 +241,7 @@ TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
         if (*c.next[1]) Keys(x, c.next[1]);
         EXPECT_EQ(script->Messages().size(), c.messages) << script->Messages().join("\n").toStdString();
         if (c.messages) {
-            EXPECT_TRUE(script->Messages()[0].contains("9月31日")) << script->Messages()[0].toStdString();
+            EXPECT_EQ(script->Messages()[0], "2005年9月31日 は日付ではありません");
             QTest::keyClick(EditorLine(x), Qt::Key_Escape);
         }
         EXPECT_EQ(Cell(x, 2, 3) + "/" + Cell(x, 2, 4), c.shown);
@@ -260,6 +292,7 @@ TEST_F(JournalWindowTest, ALockAtCloseAsksAndNoKeepsTheWindowWithItsEdits)
     QWidget* x = d.get();
     GoTo(x, 1, 4);
     Enter(x, "9");
+    Enter(x, "x");
     Database other = OpenLedgerDatabase(dbPath);
     other.Execute("BEGIN IMMEDIATE");
     script->Clear();
@@ -492,10 +525,10 @@ TEST_F(JournalWindowTest, TheLargestAmountsTypedShowWhole)
         const int need = int(std::ceil(QFontMetricsF(g->font()).horizontalAdvance(shown))) + 2 * margin;
         EXPECT_LE(need, g->visualRect(at).width()) << shown.toStdString();
     };
-    // The widest amounts typed, and the settlement that brings the balance to
+    // The widest amount taken, and the settlement that brings the balance to
     // the lowest a balance may hold: "-￥2,147,483,648".
     const struct { int column; const char* typed; int length; } cells[] = {
-        {8, "-9000000000000000", 23}, {9, "-8999997852516352", 23}};
+        {8, "-2147483648", 15}, {9, "120000", 8}};
     for (const auto& c : cells) {
         GoTo(x, 1, c.column);
         Enter(x, c.typed);
