@@ -40,23 +40,22 @@ constexpr const char* kChildSize = "ChildFrame/Size";
 constexpr const char* kFills = "nvFillsArea";
 } // namespace
 
-// Sees every event of the program until the frame's first paint event and
-// runs the frame's work for after it once that paint has ended: a paint
-// draws every widget it covers at once and shows them, so a zero timer
-// started in it runs after the screen holds the page. Started once more, it
-// lets whatever else waits for that paint go first.
+// Sees every event of the program until its first paint event (the frame's,
+// or a message's that a start showed before it) and runs the frame's work
+// for after it once that paint has ended: a paint draws every widget it
+// covers at once and shows them, so a zero timer started in it runs after
+// the screen holds the page. Started once more, it lets whatever else waits
+// for that paint go first.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(MainFrame* frame, std::function<void()> ended) : QObject(frame), frame_(frame), ended_(std::move(ended))
+    FirstPaintWatch(MainFrame* frame, std::function<void()> ended) : QObject(frame), ended_(std::move(ended))
     {
         qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::Paint || seen_ || !watched->isWidgetType() ||
-            static_cast<QWidget*>(watched)->window() != frame_)
-            return false;
+        if (e->type() != QEvent::Paint || seen_ || !watched->isWidgetType()) return false;
         seen_ = true;
         qApp->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, ended_); });
@@ -64,7 +63,6 @@ public:
     }
 
 private:
-    MainFrame* frame_;
     std::function<void()> ended_;
     bool seen_ = false;
 };
