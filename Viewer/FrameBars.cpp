@@ -204,8 +204,14 @@ void MainFrame::BuildViewCommands()
     OnView(cmd::kPrevPage, [](PagelookView& v) { v.PrevPage(); });
     OnView(cmd::kNextPage, [](PagelookView& v) { v.NextPage(); });
     OnView(cmd::kLastPage, [](PagelookView& v) { v.LastPage(); });
-    OnView(cmd::kPrint, [this](PagelookView& v) { PrintView(v, false, printer_); });
-    OnView(cmd::kPrintDirect, [this](PagelookView& v) { PrintView(v, true, printer_); });
+    OnView(cmd::kPrint, [this](PagelookView& v) {
+        AskPrinter();
+        PrintView(v, false, printer_);
+    });
+    OnView(cmd::kPrintDirect, [this](PagelookView& v) {
+        AskPrinter();
+        PrintView(v, true, printer_);
+    });
     OnView(cmd::kPageSetup, [this](PagelookView&) { PageSetting(); });
     connect(Action(cmd::kPrintSetup), &QAction::triggered, this, [this] { PrintSetup(); });
     OnView(cmd::kAnyZoom, [this](PagelookView& v) {
@@ -401,12 +407,24 @@ void MainFrame::AddRecentFile(const QString& path)
         recent_.prepend(path);
     }
     while (recent_.size() > kRecentCount) recent_.removeLast();
+    UpdateRecentActions();
+    // The list is made durable (two flushes to disk and a rename): what the
+    // start's first page does not wait for.
+    if (holdRecentWrite_) {
+        recentWritePending_ = true;
+        return;
+    }
+    WriteRecentFiles();
+}
+
+void MainFrame::WriteRecentFiles()
+{
+    recentWritePending_ = false;
     settings_->remove(kRecentGroup);
     settings_->beginGroup(kRecentGroup);
     for (int i = 0; i < recent_.size(); ++i) settings_->setValue(QStringLiteral("File%1").arg(i + 1), recent_.at(i));
     settings_->endGroup();
     settings_->sync();
-    UpdateRecentActions();
 }
 
 void MainFrame::UpdateRecentActions()

@@ -73,6 +73,7 @@ QList<ui::PrinterOffer> Offers(PrinterCatalog& catalog)
 
 void MainFrame::PrintSetup()
 {
+    AskPrinter();
     ui::PrinterSetupChoice proposed = ChoiceOf(printer_.setup);
     // Without a printer the PDF file is offered first, on A4 portrait.
     if (!printer_.setup) proposed = {VirtualPdfPrinterName(), 9, QStringLiteral("A4"), 2100, 2970, 1};
@@ -92,6 +93,7 @@ void MainFrame::PageSetting()
 {
     PagelookView* v = ActiveView();
     if (!v) return;
+    AskPrinter();
     PageSettingDialog d(QStringLiteral("ページ設定  - %1").arg(v->Document().DisplayName()), v->PaperMode(),
                         v->PrintFlags(), this);
     d.printerSetup = [this] { PrintSetup(); };

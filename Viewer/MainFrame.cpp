@@ -23,9 +23,11 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace nv::viewer {
 
@@ -38,9 +40,37 @@ constexpr const char* kChildSize = "ChildFrame/Size";
 constexpr const char* kFills = "nvFillsArea";
 } // namespace
 
+// Sees every event of the program until its first paint event (the frame's,
+// or a message's that a start showed before it) and runs the frame's work
+// for after it once that paint has ended: a paint draws every widget it
+// covers at once and shows them, so a zero timer started in it runs after
+// the screen holds the page. Started once more, it lets whatever else waits
+// for that paint go first.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(MainFrame* frame, std::function<void()> ended) : QObject(frame), ended_(std::move(ended))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || seen_ || !watched->isWidgetType()) return false;
+        seen_ = true;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, ended_); });
+        return false;
+    }
+
+private:
+    std::function<void()> ended_;
+    bool seen_ = false;
+};
+
 MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
     : QMainWindow(parent), options_(options),
-      printer_(AppPrinter::FromCatalog(DefaultPrinterCatalog())), dpi_(dpi),
+      printer_(PrinterDecidesFirstPaint(options) ? AppPrinter::FromCatalog(DefaultPrinterCatalog()) : AppPrinter{}),
+      dpi_(dpi),
       settings_(ViewerOptions::OpenSettings()),
       mdi_(new QMdiArea(this)), tree_(new TreePane(this)), paperPane_(new QLabel(this)),
       pagePane_(new QLabel(this))
@@ -73,6 +103,49 @@ MainFrame::MainFrame(const ViewerOptions& options, int dpi, QWidget* parent)
     connect(tree_, &TreePane::PageChosen, this, &MainFrame::OnPageChosen);
     UpdateCommands();
     UpdateStatusPanes();
+    firstPaint_ = new FirstPaintWatch(this, [this] {
+        firstPaint_->deleteLater();
+        firstPaint_ = nullptr;
+        for (auto& work : std::exchange(afterFirstPaint_, {})) work();
+    });
+    if (PrinterDecidesFirstPaint(options_)) printerAsked_ = true;
+    else AfterFirstPaint([this] { AskPrinter(); });
+}
+
+bool MainFrame::PrinterDecidesFirstPaint(const ViewerOptions& options)
+{
+    // On its own paper (mode 0) a page is shown as without a printer, save
+    // for the printer's margins shaded and a paper only the printer knows.
+    return options.printMode != 0 || options.headOffSet != 0;
+}
+
+void MainFrame::AskPrinter()
+{
+    if (printerAsked_) return;
+    printerAsked_ = true;
+    // On this thread: CUPS asks a password, where it needs one, of the
+    // thread that asks it.
+    printer_ = AppPrinter::FromCatalog(*printer_.catalog);
+    if (!printer_.setup) return;
+    for (PagelookView* v : Views()) v->PrinterKnown();
+    UpdateStatusPanes();
+}
+
+void MainFrame::AfterFirstPaint(std::function<void()> work)
+{
+    if (firstPaint_) afterFirstPaint_.push_back(std::move(work));
+    else work();
+}
+
+bool MainFrame::OpenDocumentAtStart(const QString& path)
+{
+    holdRecentWrite_ = true;
+    const bool opened = OpenDocument(path);
+    holdRecentWrite_ = false;
+    if (recentWritePending_) AfterFirstPaint([this] {
+            if (recentWritePending_) WriteRecentFiles();
+        });
+    return opened;
 }
 
 MainFrame::~MainFrame()
@@ -162,6 +235,7 @@ void MainFrame::RememberChildSize(QMdiSubWindow* window)
 
 void MainFrame::closeEvent(QCloseEvent* e)
 {
+    if (recentWritePending_) WriteRecentFiles();
     SaveBarState();
     QMainWindow::closeEvent(e);
 }

@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "Viewer/PaperSetup.h"
 #include "Viewer/ViewerOptions.h"
@@ -36,6 +38,13 @@ public:
     // Opens a document in a child window, or activates the window that shows
     // it already. False, after saying why, when it cannot be opened.
     bool OpenDocument(const QString& path);
+    // The document a start opens, before the window shows: as OpenDocument,
+    // but remembered among the recent files on disk once the first page has
+    // painted.
+    bool OpenDocumentAtStart(const QString& path);
+    // Runs `work` once the window's first paint has ended (at once when it
+    // has): what a person does not wait for before the first page.
+    void AfterFirstPaint(std::function<void()> work);
 
     PagelookView* ActiveView() const;
     QList<PagelookView*> Views() const;
@@ -55,6 +64,9 @@ public:
     // Print setup (57606): a new printer, paper or orientation refreshes
     // every view.
     void PrintSetup();
+    // Asks the default printer now when the start left it until after the
+    // first paint; every command that prints or sets up asks it first.
+    void AskPrinter();
     // Page setting (32771) of the active view.
     void PageSetting();
 
@@ -92,6 +104,11 @@ private:
     void SaveBarState();
     void LoadRecentFiles();
     void AddRecentFile(const QString& path);
+    void WriteRecentFiles();
+    // Whether the printer may change what the first page shows: it is then
+    // asked before it, else once it has painted (CUPS loads some twenty
+    // libraries at the first question).
+    static bool PrinterDecidesFirstPaint(const ViewerOptions& options);
     void UpdateRecentActions();
     void Tile(Qt::Orientation orientation);
     void ArrangeIcons();
@@ -126,6 +143,12 @@ private:
     bool destroying_ = false;
     bool shownOnce_ = false;
     QStringList recent_;
+    bool holdRecentWrite_ = false;
+    bool recentWritePending_ = false;
+    bool printerAsked_ = false;
+    // Null once the first paint has ended.
+    class FirstPaintWatch* firstPaint_ = nullptr;
+    std::vector<std::function<void()>> afterFirstPaint_;
 };
 
 } // namespace nv::viewer

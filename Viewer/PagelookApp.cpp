@@ -28,10 +28,10 @@ void Say(const char* text)
 
 PagelookApp::PagelookApp() = default;
 
-void PagelookApp::NameProgram()
+void PagelookApp::NameProgram(ProgramIconAt icon)
 {
     QCoreApplication::setApplicationName(QStringLiteral("TaveloViewer"));
-    QApplication::setWindowIcon(ui::ProgramIcon(QStringLiteral("pagelook")));
+    if (icon == ProgramIconAt::Now) QApplication::setWindowIcon(ui::ProgramIcon(QStringLiteral("pagelook")));
 }
 
 PagelookApp::~PagelookApp()
@@ -78,8 +78,12 @@ int PagelookApp::Start(const QStringList& args, const QString& currentFolder)
     frame_ = std::make_unique<MainFrame>(options_, dpi_);
     if (!command_.path.isEmpty()) {
         const QString path = ResolveDocumentPath(command_.path, currentFolder);
-        if (!frame_->OpenDocument(path)) return 1;
+        if (!frame_->OpenDocumentAtStart(path)) return 1;
     }
+    // Qt reads every size of the icon through its image plug-ins when a
+    // window takes it; the windows shown without one take it as it comes.
+    if (QApplication::windowIcon().isNull())
+        frame_->AfterFirstPaint([] { QApplication::setWindowIcon(ui::ProgramIcon(QStringLiteral("pagelook"))); });
     if (options_.mainViewMax == 1) frame_->showMaximized();
     else frame_->show();
     return kContinue;

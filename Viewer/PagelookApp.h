@@ -26,7 +26,10 @@ public:
     // Names the program for its windows and dialogs and gives them its
     // icon. The windows carry the name in their own titles: no display
     // name, which the platform would add to every title once more.
-    static void NameProgram();
+    // With ProgramIconAt::FirstPaint the icon is left to Start, which gives
+    // it once the window's first paint has ended.
+    enum class ProgramIconAt { Now, FirstPaint };
+    static void NameProgram(ProgramIconAt icon = ProgramIconAt::Now);
 
     // Needs the QApplication. Returns kContinue when the main window is up
     // and the event loop should run, else the exit code: 2 for what Linux

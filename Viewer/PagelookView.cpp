@@ -73,6 +73,19 @@ void PagelookView::Refresh(bool force)
     Relayout();
 }
 
+void PagelookView::PrinterKnown()
+{
+    const ViewPaper before = layout_;
+    paperPage_ = 0;
+    SyncPage();
+    auto same = [](const PagePaper& a, const PagePaper& b) {
+        return a.name == b.name && a.id == b.id && a.orientation == b.orientation && a.scale == b.scale &&
+               a.width == b.width && a.height == b.height;
+    };
+    // The margins alone are not drawn where the printer was not needed first.
+    if (!same(before.page, layout_.page) || !same(before.sheet, layout_.sheet)) Relayout();
+}
+
 void PagelookView::SetPaperMode(int mode)
 {
     if (mode == paperMode_) return;

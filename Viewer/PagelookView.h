@@ -56,6 +56,9 @@ public:
     void Fit(int command);
     // Reads the page's paper again when `force`, then lays out and repaints.
     void Refresh(bool force);
+    // The printer, first asked after the view has painted: the paper is read
+    // again, and the view laid out anew only when what it shows changed.
+    void PrinterKnown();
 
     // Where the sheet starts in the scrolled area, and the area's size.
     QPoint SheetOffset() const;

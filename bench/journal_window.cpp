@@ -1,14 +1,19 @@
-// Opening a journal window from its ProgID: from the fcFrmOp call until the
+// Opening a journal window from its ProgID, as a bookkeeper meets it: right
+// after an edit saved in the same process, from the fcFrmOp call until the
 // window's first paint has ended (lines loaded, balanced, the new line
-// offered, the grid drawn), for a party of 1,000 lines and one of 100,000 in
-// a database of 150,000, offscreen; beside a program reading the same lines
-// through SQLite's own statements (the file opened, the party's rows read
-// column by column, closed), in the same rounds. The warm figure is the best
-// round; the cold one the median of rounds after other work (OtherWork).
-#include "ledger/common/CompanyFile.h"
+// offered, the grid drawn), offscreen; beside a program reading the same
+// lines through SQLite's own statements (the file opened, the party's rows
+// read column by column, closed), in the same rounds. Parties of 1,000 and
+// 100,000 lines, in books of about 3 MB (50 parties of 1,000 lines), of the
+// least that holds the long party (9 MB) and of 120 MB. Every round follows
+// a saved edit of the party's second line (its 品名 changed, through the
+// ledger's own connection), so the file has changed since the last open.
+// The warm figure is the best round; the cold one the median of rounds
+// with other work between the edit and the open (OtherWork).
 #include "ledger/common/LedgerSchema.h"
 #include "platform/automation/Automation.h"
 
+#include "LedgerBooks.h"
 #include "PeerRatio.h"
 
 #include <QApplication>
@@ -27,45 +32,29 @@
 
 namespace {
 
+using nvbench::kLinesPerParty;
 constexpr int kParties = 50;
-constexpr int kLinesPerParty = 1000;
 // The party of a long journal, after the others.
 constexpr int64_t kLongParty = kParties + 1;
-int LongPartyLines() { return nvbench::ShortMode() ? 3000 : 100000; }
+int64_t LongPartyLines() { return nvbench::ShortMode() ? 3000 : 100000; }
+int64_t LargeBookMegabytes() { return nvbench::ShortMode() ? 12 : 120; }
+
+enum Book { kSmall, kMiddle, kLarge };
 
 struct DataFolder {
     std::filesystem::path dir;
+    std::string folders[3];
     DataFolder()
     {
         dir = std::filesystem::temp_directory_path() / ("nv-bench-journal-window-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string db = (dir / "補助簿DB.MDB").string();
-        nv::CreateEmptyLedgerDatabase(db);
-        nv::Database d = nv::OpenLedgerDatabase(db);
-        nv::Transaction t(d);
-        for (int64_t party = 1; party <= kLongParty; ++party) {
-            const int64_t lines = party == kLongParty ? LongPartyLines() : kLinesPerParty;
-            d.Execute("INSERT INTO \"仕入れ先\" (\"仕入先No\", \"仕入先名\", \"〆切期日\", \"繰越金額\") VALUES (?, '取引先', "
-                      "'末日', 1000)",
-                      {party});
-            int64_t balance = 1000;
-            d.Execute("INSERT INTO \"仕入れデータ\" (\"仕入先No\", \"データ数\", \"年\", \"月\", \"日\", \"品名\", "
-                      "\"差引残高\") VALUES (?, 0, 2005, 4, 1, '前期繰越金額', 1000)",
-                      {party});
-            for (int64_t i = 1; i < lines; ++i) {
-                int64_t month = 1 + (i * 12 / lines + 3) % 12;
-                int64_t amount = (1 + i % 5) * 120;
-                balance += amount;
-                d.Execute("INSERT INTO \"仕入れデータ\" (\"仕入先No\", \"データ数\", \"年\", \"月\", \"日\", \"品名\", "
-                          "\"仕入金額\", \"差引残高\") VALUES (?, ?, ?, ?, 1, '品物', ?, ?)",
-                          {party, i, month >= 4 ? int64_t{2005} : int64_t{2006}, month, amount, balance});
-            }
+        const nvbench::BookSpec specs[] = {{kParties, 0, 0},
+                                           {kParties, LongPartyLines(), 0},
+                                           {kParties, LongPartyLines(), LargeBookMegabytes()}};
+        for (int b = kSmall; b <= kLarge; ++b) {
+            const std::filesystem::path folder = dir / ("book" + std::to_string(b));
+            nvbench::MakeBooks(folder, specs[b]);
+            folders[b] = folder.string() + "/";
         }
-        t.Commit();
-        nv::CompanyFile company;
-        company.Settings.StartYear = 2005, company.Settings.StartMonth = 4, company.Settings.StartDay = 1;
-        company.Settings.EndYear = 2006, company.Settings.EndMonth = 3, company.Settings.EndDay = 31;
-        nv::WriteCompanyFile((dir / nv::kCompanyFileName).string(), company);
         std::ofstream progids(dir / "progids", std::ios::binary);
         progids << "PurchaseJournal.shiiredataClass\t" NV_PURCHASEJOURNAL_PLUGIN "\tshiiredataClass\t\n"
                 << "NvZzIME.imeClass\t" NV_IME_PLUGIN "\timeClass\t\n";
@@ -73,6 +62,7 @@ struct DataFolder {
         setenv("NIVALO_PROGIDS", (dir / "progids").c_str(), 1);
     }
     ~DataFolder() { std::filesystem::remove_all(dir); }
+    std::string Db(int book) const { return folders[book] + "補助簿DB.MDB"; }
 };
 
 nv::Variant Array(std::vector<nv::Variant> items)
@@ -144,7 +134,7 @@ int SqliteRead(const std::string& db, int64_t party)
 
 // The window opened on `party` from fcFrmOp to the end of its first paint,
 // in seconds; the rows its grid showed then (-1: no grid painted).
-std::pair<double, int> OpenWindow(int64_t party)
+std::pair<double, int> OpenWindow(int book, int64_t party)
 {
     std::vector<nv::Variant> settings(23);
     settings[8] = 2005.0f, settings[9] = 4.0f, settings[10] = 1.0f;
@@ -163,7 +153,7 @@ std::pair<double, int> OpenWindow(int64_t party)
     });
     stuck.start(30000);
     nv::ObjectRef o = nv::CreateObject("PurchaseJournal.shiiredataClass");
-    nv::Variant f(Data().dir.string() + "/"), m(int16_t{1}), s = Array(settings), p = Array(record);
+    nv::Variant f(Data().folders[book]), m(int16_t{1}), s = Array(settings), p = Array(record);
     std::vector<nv::Variant> args{nv::Variant::ByRef(&f), nv::Variant::ByRef(&m), nv::Variant::ByRef(&s),
                                   nv::Variant::ByRef(&p)};
     const FirstPaintEnd::Clock::time_point start = FirstPaintEnd::Clock::now();
@@ -172,36 +162,101 @@ std::pair<double, int> OpenWindow(int64_t party)
     return {std::chrono::duration<double>(end.painted - start).count(), end.rowsShown};
 }
 
-// Argument: the party's lines; cold (1) with other work before each round.
-void BM_OpenJournalWindowVsSqlite(benchmark::State& state)
+// An edit of the party's second line saved as a screen saves it: through the
+// ledger's own connection, in a transaction.
+void SaveAnEdit(int book, int64_t party)
 {
-    DataFolder& data = Data();
-    const int64_t party = state.range(0) == kLinesPerParty ? 25 : kLongParty;
-    const int lines = party == kLongParty ? LongPartyLines() : kLinesPerParty;
-    const std::string db = (data.dir / "補助簿DB.MDB").string();
-    const int shown = OpenWindow(party).second, read = SqliteRead(db, party);
-    if (!nvbench::Checked(state, shown != lines + 1 ? "the first paint showed " + std::to_string(shown) +
-                                                          " rows, not the party's lines and the new line"
-                                 : read != lines ? "SQLite read " + std::to_string(read) + " lines"
-                                                 : ""))
-        return;
+    static int edits = 0;
+    nv::Database d = nv::OpenLedgerDatabase(Data().Db(book));
+    nv::Transaction t(d);
+    d.Execute("UPDATE \"仕入れデータ\" SET \"品名\" = ? WHERE \"仕入先No\" = ? AND \"データ数\" = 1",
+              {std::string(++edits % 2 ? "品目" : "品物"), party});
+    t.Commit();
+}
+
+int64_t PartyOf(int64_t lines) { return lines == kLinesPerParty ? 25 : kLongParty; }
+int64_t LinesOf(int64_t party) { return party == kLongParty ? LongPartyLines() : kLinesPerParty; }
+
+std::string WrongWindow(int book, int64_t party)
+{
+    const int64_t lines = LinesOf(party);
+    const int shown = OpenWindow(book, party).second, read = SqliteRead(Data().Db(book), party);
+    return shown != lines + 1 ? "the first paint showed " + std::to_string(shown) + " rows, not the party's lines and the new line"
+           : read != lines    ? "SQLite read " + std::to_string(read) + " lines"
+                              : "";
+}
+
+// Arguments: 1,000 or 100,000 lines; the book (0 about 3 MB, 1 the least
+// that holds the long party, 2 about 120 MB); cold (1) with other work
+// between the saved edit and the open.
+void BM_OpenJournalWindowAfterASaveVsSqlite(benchmark::State& state)
+{
+    const int book = int(state.range(1));
+    const int64_t party = PartyOf(state.range(0)), lines = LinesOf(party);
+    const std::string db = Data().Db(book);
+    if (!nvbench::Checked(state, WrongWindow(book, party))) return;
+    state.counters["book_MB"] = double(nvbench::FileBytes(db)) / 1e6;
     bool right = true;
     nvbench::AgainstPeerTimed(
-        state, "sqlite3", [&] { if (state.range(1)) nvbench::OtherWork(); },
+        state, "sqlite3",
         [&] {
-            const auto [seconds, rows] = OpenWindow(party);
+            SaveAnEdit(book, party);
+            if (state.range(2)) nvbench::OtherWork();
+        },
+        [&] {
+            const auto [seconds, rows] = OpenWindow(book, party);
             right = rows == lines + 1 && right;
             return seconds;
         },
         [&] { right = SqliteRead(db, party) == lines && right; });
     if (!right) state.SkipWithError("a round showed or read the wrong lines");
 }
-BENCHMARK(BM_OpenJournalWindowVsSqlite)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+BENCHMARK(BM_OpenJournalWindowAfterASaveVsSqlite)
+    ->Args({1000, kSmall, 0})
+    ->Args({1000, kSmall, 1})
+    ->Args({1000, kLarge, 0})
+    ->Args({1000, kLarge, 1})
+    ->Args({100000, kMiddle, 0})
+    ->Args({100000, kMiddle, 1})
+    ->Args({100000, kLarge, 0})
+    ->Args({100000, kLarge, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The same 1,000-line party's window after a saved edit, in the 120 MB book
+// against the 3 MB one, in alternate rounds: what the size of the whole book
+// adds to a screen's open. "large_over_small" is the 120 MB book's time over
+// the 3 MB book's, best round against best round ("_med": median against
+// median). Argument: cold (1).
+void BM_JournalWindowLargeBookVsSmall(benchmark::State& state)
+{
+    const int64_t party = PartyOf(kLinesPerParty);
+    if (!nvbench::Checked(state, WrongWindow(kLarge, party) + WrongWindow(kSmall, party))) return;
+    std::vector<double> large, small;
+    bool right = true;
+    auto round = [&](int book) {
+        SaveAnEdit(book, party);
+        if (state.range(0)) nvbench::OtherWork();
+        const auto [seconds, rows] = OpenWindow(book, party);
+        right = rows == kLinesPerParty + 1 && right;
+        return seconds;
+    };
+    if (!nvbench::ShortMode()) round(kLarge), round(kSmall);
+    for (auto _ : state) {
+        large.push_back(round(kLarge));
+        small.push_back(round(kSmall));
+    }
+    if (large.empty()) return;
+    const double bestLarge = *std::min_element(large.begin(), large.end());
+    const double bestSmall = *std::min_element(small.begin(), small.end());
+    state.counters["ms"] = bestLarge * 1e3;
+    state.counters["small_ms"] = bestSmall * 1e3;
+    state.counters["med_ms"] = nvbench::Median(large) * 1e3;
+    state.counters["small_med_ms"] = nvbench::Median(small) * 1e3;
+    state.counters["large_over_small"] = bestLarge / bestSmall;
+    state.counters["large_over_small_med"] = nvbench::Median(large) / nvbench::Median(small);
+    if (!right) state.SkipWithError("a round showed the wrong lines");
+}
+BENCHMARK(BM_JournalWindowLargeBookVsSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

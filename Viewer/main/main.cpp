@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    nv::viewer::PagelookApp::NameProgram();
+    nv::viewer::PagelookApp::NameProgram(nv::viewer::PagelookApp::ProgramIconAt::FirstPaint);
     nv::StartLogFile("pagelook");
     nv::ui::LoadQtTranslation(app);
     nv::InstallQtPrinterCatalog();

@@ -10,14 +10,16 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -116,13 +118,29 @@ void CreateEmptyLedgerDatabase(const std::string& path)
 namespace {
 
 // Files already checked in this process, by identity and version: a file
-// replaced (a backup restored) or changed since is checked again.
+// replaced (a backup restored) or changed since by anyone but this process
+// is checked again.
 using FileKey = std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t>;
 std::mutex gCheckedMutex;
+// Told whenever a check on a thread of its own ends.
+std::condition_variable gCheckEnded;
 std::map<FileKey, bool> gChecked;
 // What each known file lacks of the schema, empty for none.
 std::map<FileKey, std::string> gShapes;
 int gChecks = 0;
+
+FileKey KeyOf(const struct stat& st)
+{
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+            int64_t(st.st_mtim.tv_nsec)};
+}
+
+std::optional<FileKey> KeyOfPath(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return KeyOf(st);
+}
 
 enum class PageCheck { Whole, Damaged, NotRun };
 
@@ -140,6 +158,126 @@ PageCheck CheckPages(Database& db)
         const int primary = e.Code() & 0xff;
         return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? PageCheck::Damaged : PageCheck::NotRun;
     }
+}
+
+// Checks running on threads of their own, by the file as it stood when
+// each started, with the connection each checks on (null until open). At
+// exit a check still running is stopped and waited for: it is run again at
+// the next start.
+struct BackgroundChecks {
+    std::map<FileKey, sqlite3*> running;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+
+    ~BackgroundChecks()
+    {
+        {
+            std::lock_guard lock(gCheckedMutex);
+            stopping = true;
+            for (auto& [key, handle] : running)
+                if (handle) sqlite3_interrupt(handle);
+        }
+        for (std::thread& t : threads) t.join();
+    }
+};
+BackgroundChecks gBackground;
+
+void CheckInBackground(const std::string& path, const FileKey& key)
+{
+    PageCheck check = PageCheck::NotRun;
+    try {
+        Database db = Database::Open(path, OpenMode::ReadWrite);
+        bool stopping = false;
+        {
+            std::lock_guard lock(gCheckedMutex);
+            stopping = gBackground.stopping;
+            if (!stopping) gBackground.running[key] = db.Handle(), ++gChecks;
+        }
+        if (!stopping) check = CheckPages(db);
+        std::lock_guard lock(gCheckedMutex);
+        gBackground.running[key] = nullptr;
+    } catch (const std::exception& e) {
+        // As a lock met by the check at an open: nothing is known of the
+        // file, and the next open checks it.
+        LogLine("LedgerSchema", "page check of " + path + ": " + LogText(e));
+    }
+    {
+        std::lock_guard lock(gCheckedMutex);
+        if (check != PageCheck::NotRun) gChecked[key] = check == PageCheck::Whole;
+        gBackground.running.erase(key);
+    }
+    gCheckEnded.notify_all();
+}
+
+// The check of a file in the state `key`: known, waited for when it runs on
+// a thread, or run now on `db`. Whole when no check could run.
+bool PagesWhole(Database& db, const FileKey& key)
+{
+    {
+        std::unique_lock lock(gCheckedMutex);
+        gCheckEnded.wait(lock, [&] { return !gBackground.running.contains(key); });
+        if (auto it = gChecked.find(key); it != gChecked.end()) return it->second;
+        ++gChecks;
+    }
+    const PageCheck check = CheckPages(db);
+    // A check that could not run is run again at the next open.
+    if (check == PageCheck::NotRun) return true;
+    std::lock_guard lock(gCheckedMutex);
+    return gChecked[key] = check == PageCheck::Whole;
+}
+
+// A writable connection's commits, followed: a file known whole before this
+// process commits into it stays known whole after, as SQLite's own commit
+// leaves it, so the next open needs no check. The file's state is taken
+// again once the commit has ended (the statement that committed has ended
+// with no transaction open); a change by another program in the
+// microseconds between the commit and that look would be taken for ours,
+// but never one before the commit, which the look before it finds.
+struct CommitWatch {
+    std::string path;
+    std::optional<FileKey> before; // the file known whole as the commit starts
+};
+
+int BeforeCommit(void* arg)
+{
+    auto* watch = static_cast<CommitWatch*>(arg);
+    watch->before.reset();
+    if (const auto key = KeyOfPath(watch->path)) {
+        std::lock_guard lock(gCheckedMutex);
+        if (auto it = gChecked.find(*key); it != gChecked.end() && it->second) watch->before = key;
+    }
+    return 0;
+}
+
+int AfterStatement(unsigned type, void* arg, void* p, void*)
+{
+    auto* watch = static_cast<CommitWatch*>(arg);
+    if (type == SQLITE_TRACE_CLOSE) {
+        delete watch;
+        return 0;
+    }
+    if (!watch->before || !sqlite3_get_autocommit(sqlite3_db_handle(static_cast<sqlite3_stmt*>(p)))) return 0;
+    const FileKey before = *watch->before;
+    watch->before.reset();
+    if (const auto after = KeyOfPath(watch->path); after && *after != before) {
+        std::lock_guard lock(gCheckedMutex);
+        gChecked[*after] = true;
+        // That state of the file is gone.
+        gChecked.erase(before);
+        if (auto shape = gShapes.extract(before)) {
+            shape.key() = *after;
+            gShapes.insert(std::move(shape));
+        }
+    }
+    return 0;
+}
+
+void FollowCommits(Database& db, const std::string& path)
+{
+    sqlite3* handle = db.Handle();
+    auto* watch = new CommitWatch{path, std::nullopt};
+    sqlite3_commit_hook(handle, BeforeCommit, watch);
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_CLOSE, AfterStatement, watch);
 }
 
 using Shape = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -271,7 +409,7 @@ int LedgerDatabaseChecks()
     return gChecks;
 }
 
-Database OpenLedgerDatabase(const std::string& path)
+Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck)
 {
     struct stat st {};
     const bool known = ::stat(path.c_str(), &st) == 0;
@@ -303,27 +441,35 @@ Database OpenLedgerDatabase(const std::string& path)
     }
     if (version != kLedgerSchemaVersion)
         throw DbError(0, "補助簿DBの形式が違います (版 " + std::to_string(version) + "): " + path);
-    const FileKey key{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
-                      int64_t(st.st_mtim.tv_nsec)};
+    const FileKey key = KeyOf(st);
     CheckShape(db, path, known ? std::optional(key) : std::nullopt);
     // SQLite keeps a file of a newer writer read-only too.
     if (locked || db.IsReadOnly()) db.SetReadOnlyNotice("補助簿DBは読み取り専用です。変更は保存できません: " + path);
     if (!known) return db;
 
-    bool whole = true;
-    {
-        std::lock_guard lock(gCheckedMutex);
-        auto it = gChecked.find(key);
-        if (it != gChecked.end()) {
-            whole = it->second;
-        } else {
-            ++gChecks;
-            const PageCheck check = CheckPages(db);
-            // A check that could not run is run again at the next open.
-            if (check != PageCheck::NotRun) whole = gChecked[key] = check == PageCheck::Whole;
+    if (pageCheck == LedgerPageCheck::Background) {
+        std::unique_lock lock(gCheckedMutex);
+        const auto it = gChecked.find(key);
+        const bool unknown = it == gChecked.end(), whole = !unknown && it->second;
+        if (unknown && !gBackground.running.contains(key) && !gBackground.stopping) {
+            gBackground.running[key] = nullptr;
+            gBackground.threads.emplace_back(CheckInBackground, path, key);
+        }
+        lock.unlock();
+        // What the check has not passed takes no write on this connection;
+        // the next open waits for the check.
+        if (unknown) {
+            db.Execute("PRAGMA query_only = 1");
+            return db;
+        }
+        if (whole) {
+            if (!db.IsReadOnly()) FollowCommits(db, path);
+            AddPartyRegistrations(db, path);
+            return db;
         }
     }
-    if (whole) {
+    if (PagesWhole(db, key)) {
+        if (!db.IsReadOnly()) FollowCommits(db, path);
         AddPartyRegistrations(db, path);
         return db;
     }

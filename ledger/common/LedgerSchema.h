@@ -31,8 +31,16 @@ void CreateEmptyLedgerDatabase(const std::string& path);
 // open of a file in a process checks its pages and indexes (an integrity
 // check; one a lock keeps from running is run at the next open); a damaged
 // file, and one this user may not write, opens read-only, and
-// ReadOnlyNotice() holds the message for the user, naming the file.
-Database OpenLedgerDatabase(const std::string& path);
+// ReadOnlyNotice() holds the message for the user, naming the file. The
+// process's own commits into a file known whole keep it known whole; a change
+// by anyone else is checked at the next open.
+//
+// With LedgerPageCheck::Background the check of a file not yet known runs on
+// a thread of its own and the open returns at once with a connection that
+// takes no write (PRAGMA query_only); the next open of the file waits for
+// that check. What a program reads at its start, before anything is written.
+enum class LedgerPageCheck { Before, Background };
+Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck = LedgerPageCheck::Before);
 // How many page checks this process has run.
 int LedgerDatabaseChecks();
 // An empty ledger database in memory, made once per process (fuzz targets).

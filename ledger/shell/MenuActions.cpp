@@ -155,7 +155,11 @@ void MenuForm::CheckDatabase()
     databaseProblem_.clear();
     Database db;
     try {
-        db = OpenLedgerDatabase(path);
+        // The menu only reads the settings record: the check of the books'
+        // pages runs beside it, and the first screen that opens them waits
+        // for its result, so the menu paints in the same time whatever the
+        // size of the books.
+        db = OpenLedgerDatabase(path, LedgerPageCheck::Background);
     } catch (const std::exception& e) {
         const QString shown = ErrorText(e);
         if (!BooksBusy(e)) databaseProblem_ = shown;

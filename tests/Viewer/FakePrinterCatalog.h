@@ -22,7 +22,13 @@ public:
         {"A3 printer", {"A3 printer", {"A3", 8, {2970, 4200}}, 1}},
     };
 
-    std::string DefaultPrinter() override { return defaultPrinter; }
+    int defaultAsked = 0; // how many times the default printer was asked
+
+    std::string DefaultPrinter() override
+    {
+        ++defaultAsked;
+        return defaultPrinter;
+    }
     std::optional<nv::PrinterSetup> DefaultSetup(const std::string& printer) override
     {
         const auto it = printers.find(printer);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,6 +423,30 @@ TEST_F(Bars, TheProgramsIconOnItsWindowsNotQts)
     // The document windows too: no stock logo in their corners.
     for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList())
         EXPECT_EQ(shown(w->windowIcon()), own.convertToFormat(premultiplied)) << w->windowTitle().toStdString();
+    QApplication::setWindowIcon(before);
+}
+
+// What the start's first page does not need waits until it has painted:
+// the recent files' write and the program's icon; both are there after.
+TEST_F(Bars, TheRecentFilesAndTheIconComeAfterTheStartsFirstPaint)
+{
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    PagelookApp::NameProgram(PagelookApp::ProgramIconAt::FirstPaint);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    const QString path = Sample("started.tvd");
+    ASSERT_EQ(Start({path}), PagelookApp::kContinue);
+    EXPECT_EQ(Frame().RecentFiles(), QStringList{path});
+    EXPECT_EQ(Frame().Action(cmd::kRecentFile1)->text(), "&1 " + path);
+    EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Recent File List/File1"));
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    QTRY_VERIFY(!QApplication::windowIcon().isNull());
+    EXPECT_EQ(QSettings(IniPath(), QSettings::IniFormat).value("Recent File List/File1").toString(), path);
+    // Later opens write the list at once.
+    const QString second = Sample("second.tvd");
+    ASSERT_TRUE(Frame().OpenDocument(second));
+    EXPECT_EQ(QSettings(IniPath(), QSettings::IniFormat).value("Recent File List/File2").toString(), path);
     QApplication::setWindowIcon(before);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -162,6 +163,34 @@ TEST_F(PageSetting, FlippedPagesAreLeftOutOfThePrint)
 
 // A journal's ledger is named after its book and party: the dialog is as
 // wide as the title that names it.
+// The printer is asked before the start's first page only where it can
+// change what that page shows; else once the page has painted, on the same
+// sheet.
+TEST_F(PageSetting, ThePrinterIsAskedAfterTheFirstPageWhereItChangesNothingOnIt)
+{
+    const struct {
+        int printMode, headOffSet;
+        bool before;
+    } kOptions[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}};
+    for (const auto& o : kOptions) {
+        SCOPED_TRACE(o.printMode * 10 + o.headOffSet);
+        ViewerOptions options;
+        options.printMode = o.printMode, options.headOffSet = o.headOffSet;
+        options.Save(*ViewerOptions::OpenSettings());
+        catalog.defaultAsked = 0;
+        ASSERT_EQ(Start({Sample("five.tvd")}), PagelookApp::kContinue);
+        EXPECT_EQ(catalog.defaultAsked, o.before ? 1 : 0);
+        EXPECT_EQ(Frame().Printer().setup.has_value(), o.before);
+        const QString paper = Frame().PaperPane()->text();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        QTRY_COMPARE(catalog.defaultAsked, 1);
+        ASSERT_TRUE(Frame().Printer().setup.has_value());
+        EXPECT_EQ(Frame().PaperPane()->text(), paper);
+        Frame().close();
+        app.reset();
+    }
+}
+
 TEST_F(PageSetting, TheTitleNamingALongDocumentIsWhole)
 {
     ASSERT_EQ(Start({Sample("ledger.tvd", {.pages = 2, .nameUtf8 = "仕入帳 山田商店株式会社本店営業部　東京支店"})}),

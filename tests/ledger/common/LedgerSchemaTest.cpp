@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -412,4 +413,70 @@ TEST_F(Schema, AReadOnlyFileIsSaidSoWhenOpened)
     EXPECT_NE(locked.ReadOnlyNotice().find("読み取り専用"), std::string::npos);
     EXPECT_NE(locked.ReadOnlyNotice().find(path), std::string::npos);
     EXPECT_EQ(IntegerOf(locked.QueryValue("SELECT count(*) FROM \"品名\"")).value(), 0);
+}
+
+// What this process commits into a file it knows whole leaves it known
+// whole; what anyone else writes is checked at the next open.
+TEST_F(Schema, OnlyChangesByOthersAreCheckedAgain)
+{
+    const struct {
+        const char* change;
+        std::function<void(Database&, const std::string&)> make;
+        int checks;
+    } kChanges[] = {
+        {"a transaction of this process",
+         [](Database& own, const std::string&) {
+             Transaction t(own);
+             own.Execute("INSERT INTO \"品名\" (\"品名\") VALUES ('鉛筆')");
+             t.Commit();
+         },
+         0},
+        {"a statement of this process outside a transaction",
+         [](Database& own, const std::string&) { own.Execute("INSERT INTO \"品名\" (\"品名\") VALUES ('筆')"); }, 0},
+        {"another connection's commit",
+         [](Database&, const std::string& p) { Database::Open(p).Execute("INSERT INTO \"品名\" (\"品名\") VALUES ('紙')"); },
+         1},
+        {"its bytes written again", [](Database&, const std::string& p) { nvtest::WriteFileBytes(p, nvtest::ReadFileBytes(p)); },
+         1},
+    };
+    for (const auto& c : kChanges) {
+        SCOPED_TRACE(c.change);
+        {
+            Database own = OpenLedgerDatabase(path);
+            const int checks = LedgerDatabaseChecks();
+            c.make(own, path);
+            own.Close();
+            Database again = OpenLedgerDatabase(path);
+            EXPECT_EQ(LedgerDatabaseChecks(), checks + c.checks);
+            EXPECT_FALSE(again.IsReadOnly());
+        }
+    }
+}
+
+// The menu's start reads a damaged file while its pages are checked beside
+// it: that connection takes no write, and the next open says the damage.
+TEST_F(Schema, ACheckBesideTheReadTakesNoWriteAndTheNextOpenSaysWhatItFound)
+{
+    {
+        Transaction t(db);
+        for (int i = 0; i < 3000; ++i) AddLine(2006, 1 + i % 12, 1 + i % 28, i);
+        t.Commit();
+    }
+    const int64_t pageSize = IntegerOf(db.QueryValue("PRAGMA page_size")).value();
+    db.Close();
+    std::string bytes = nvtest::ReadFileBytes(path);
+    ASSERT_TRUE(BreakAnIndexEntry(bytes, size_t(pageSize)));
+    nvtest::WriteFileBytes(path, bytes);
+
+    const int checks = LedgerDatabaseChecks();
+    Database reading = OpenLedgerDatabase(path, LedgerPageCheck::Background);
+    EXPECT_EQ(IntegerOf(reading.QueryValue("SELECT count(*) FROM \"品名\"")).value(), 0);
+    EXPECT_THROW(reading.Execute("INSERT INTO \"品名\" (\"品名\") VALUES ('x')"), DbError);
+    Database damaged = OpenLedgerDatabase(path);
+    EXPECT_EQ(LedgerDatabaseChecks(), checks + 1);
+    EXPECT_TRUE(damaged.IsReadOnly());
+    EXPECT_NE(damaged.ReadOnlyNotice().find("壊れています"), std::string::npos) << damaged.ReadOnlyNotice();
+    reading.Close();
+    damaged.Close();
+    EXPECT_EQ(nvtest::ReadFileBytes(path), bytes);
 }

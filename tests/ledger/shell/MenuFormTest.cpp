@@ -440,6 +440,36 @@ TEST_F(MenuFormTest, EachButtonOpensItsScreenOnTheBooksTheFirmScreenChose)
     EXPECT_TRUE(prompt_->Messages().filter(QStringLiteral("できません")).isEmpty()) << prompt_->Messages().join("\n").toStdString();
 }
 
+// The books' pages are checked beside the menu's start: damaged books are
+// said as the register opens on them, and it takes no edit.
+TEST_F(MenuFormTest, DamagedBooksAreSaidAsTheFirstScreenOpensOnThem)
+{
+    UseBuiltComponents();
+    WriteCompany();
+    const std::string books = Home("補助簿DB.MDB");
+    WriteFileBytes(books, ReadFileBytes(TemplatePath()));
+    int64_t root = 0, pageSize = 0;
+    {
+        nv::Database d = nv::Database::Open(books);
+        nv::Transaction t(d);
+        for (int i = 0; i < 3000; ++i)
+            d.Execute("INSERT INTO 仕入れデータ (仕入先No, 年, 月, 日) VALUES (1, 2024, 5, 1)");
+        t.Commit();
+        root = nv::IntegerOf(d.QueryValue("SELECT rootpage FROM sqlite_schema WHERE name = '仕入れデータ'")).value();
+        pageSize = nv::IntegerOf(d.QueryValue("PRAGMA page_size")).value();
+    }
+    std::string bytes = ReadFileBytes(books);
+    bytes[size_t((root - 1) * pageSize)] = '\x7f';
+    WriteFileBytes(books, bytes);
+    auto menu = StartMenu();
+    EXPECT_TRUE(prompt_->Messages().isEmpty()) << prompt_->Messages().join("\n").toStdString();
+    EXPECT_EQ(ModalOf([&] { QTest::mouseClick(menu->Button(MenuForm::kSupplier), Qt::LeftButton); }),
+              QStringLiteral("F1_仕入先"));
+    EXPECT_EQ(prompt_->Messages().filter(QStringLiteral("補助簿DBが壊れています")).size(), 1)
+        << prompt_->Messages().join("\n").toStdString();
+    EXPECT_EQ(ReadFileBytes(books), bytes);
+}
+
 // Without a browser, or where the desktop does not open the page, the page
 // shows in the program's own window, drawn by Qt.
 TEST_F(MenuFormTest, HelpWithoutABrowserShowsInTheProgramsOwnWindow)
