@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/EntryValue.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/OnFailure.h"
@@ -140,8 +141,8 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         if (!n) return std::nullopt;
         try {
             return YenAmount(*n, 1.0);
-        } catch (const std::range_error&) {
-            throw JournalError(name + ": 金額が大きすぎます");
+        } catch (const AmountOverflow& e) {
+            throw JournalError(name + ": 金額が大きすぎます", e.what());
         }
     };
     auto whole = [&]() -> std::optional<int64_t> {
@@ -198,8 +199,8 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
         if (l.HasPriceAndQuantity()) {
             try {
                 l.Amount = YenAmount(*l.UnitPrice, *l.Quantity);
-            } catch (const std::range_error&) {
-                throw JournalError(name + ": " + words_.Amount + "が大きすぎます");
+            } catch (const AmountOverflow& e) {
+                throw JournalError(name + ": " + words_.Amount + "が大きすぎます", e.what());
             }
         }
         break;

@@ -1,5 +1,6 @@
 // The balance passes of the journal: one rule for the opening pass and the
 // balance button.
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "ledger/journal/JournalBook.h"
 
@@ -96,9 +97,10 @@ void JournalBook::ApplyBalances(bool fillEmptyAmounts)
         if (fillEmptyAmounts && !amount && l.HasPriceAndQuantity()) {
             try {
                 amount = YenAmount(*l.UnitPrice, *l.Quantity);
-            } catch (const std::range_error&) {
+            } catch (const AmountOverflow& e) {
                 throw JournalError(std::string("単価・数量: ") + words_.Amount + "が大きすぎます (" +
-                                   std::to_string(i + 1) + "行目)");
+                                       std::to_string(i + 1) + "行目)",
+                                   e.what());
             }
             products.emplace_back(i, *amount);
         }

@@ -169,7 +169,7 @@ QString CompanyForm::RestoreLostSettings()
         if (check.State == SettingsAgreement::Restored || check.State == SettingsAgreement::Lost ||
             check.State == SettingsAgreement::Finished || check.State == SettingsAgreement::Damaged)
             return Q(check.Message);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The screen says an unusable database as it opens, and again when
         // it closes.
         LogLine("自社登録", std::string("補助簿DBの自社設定の記録を読めません: ") + e.what());
@@ -346,7 +346,7 @@ void CompanyForm::Build()
         try {
             ItemNameForm form(Db(), this);
             if (form.Load()) form.exec();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             ShowError(Q(ShownFailure("Company", e)));
         }
     });
@@ -456,7 +456,7 @@ void CompanyForm::NoteDatabase()
         db = &Db();
         readOnlyDb_ = db->IsReadOnly();
         notice = db->ReadOnlyNotice();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // A missing or unusable database is said when the screen closes,
         // with what was saved without it.
         LogLine("Company", LogText(e));
@@ -482,7 +482,7 @@ void CompanyForm::CheckAgreement(Database& db)
     SettingsCheck check;
     try {
         check = CheckSettingsAgainstDatabase(db, g_.AppFolderPath);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError("補助簿DBの自社設定の記録を読めません。\n" + Q(ShownFailure("Company", e)));
         return;
     }
@@ -490,7 +490,7 @@ void CompanyForm::CheckAgreement(Database& db)
         try {
             g_.gsReadCompany();
             sShowSettings();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             ShowError(Q(ShownFailure("Company", e)));
         }
         ui::Inform(Q(check.Message), this);
@@ -534,7 +534,7 @@ std::string CompanyForm::CommitWithFile(const ModuleGlobal& next, bool recordSta
     FaultPoint("company.w1");
     try {
         file.Replace();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return "補助簿DBには保存しましたが、設定ファイルを書き換えられませんでした。次に開いたときに書き直します。\n" +
                ShownFailure("Company", e);
     }
@@ -565,7 +565,7 @@ bool CompanyForm::SaveAll()
     } else {
         try {
             Db();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             noDatabase = ShownFailure("Company", e);
             if (noDatabase.find(dbPath) == std::string::npos) noDatabase = dbPath + ": " + noDatabase;
         }
@@ -573,7 +573,7 @@ bool CompanyForm::SaveAll()
     if (!noDatabase.empty()) {
         try {
             next.gsWriteCompany();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             lastFailure_ = e.what();
             ShowError("保存できませんでした。\n" + Q(ShownFailure("Company", e)));
             return false;
@@ -601,7 +601,7 @@ bool CompanyForm::SaveAll()
             // An unreadable record, said as the screen opened, is replaced.
             if (record && !readable && !recordStart) ForgetSettingsRecord(db);
         });
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         lastFailure_ = e.what();
         ShowError("保存できませんでした。\n" + Q(ShownFailure("Company", e)));
         return false;
@@ -653,7 +653,7 @@ void CompanyForm::CarryForwardNow()
         SetPanelText(1, done.toStdString());
         if (warning.empty()) ui::Inform(done, this);
         else ShowError(done + "\n" + Q(warning));
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(Q(ShownFailure("Company", e)));
     }
 }
@@ -699,7 +699,7 @@ void CompanyForm::CopyDatabase()
     }
     try {
         Db().BackupTo(target);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(Q(ShownFailure("Company", e)));
         return;
     }

@@ -8,6 +8,7 @@
 // usable database only company.w1 is written, and the user is told so.
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/StatusText.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -28,9 +29,9 @@ class QAction;
 namespace nv {
 
 // A field the user must correct; the text names it.
-class FieldError : public std::runtime_error {
+class FieldError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class CompanyForm : public QDialog, public StatusBarPanels {

@@ -148,7 +148,7 @@ bool ItemNameForm::Load()
             ids_.push_back(std::get<int64_t>(row[0]));
             stored_.push_back(name);
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         quiet_ = false;
         ui::Error(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)), this);
         return false;
@@ -197,7 +197,7 @@ bool ItemNameForm::Commit(int r, bool quiet)
         } else {
             db_.Execute("UPDATE \"品名\" SET \"品名\" = ? WHERE _rowid_ = ?", {name.toStdString(), *ids_[r]});
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return fail(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)) + "\nﾚｺｰﾄﾞ: " + name);
     }
     stored_[r] = name;
@@ -255,7 +255,7 @@ void ItemNameForm::DeleteCurrent()
     }
     try {
         db_.Execute("DELETE FROM \"品名\" WHERE _rowid_ = ?", {*ids_[r]});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ui::Error(QString("ｴﾗｰが発生しました:") + QString::fromStdString(ShownFailure("ItemName", e)), this);
         return;
     }

@@ -34,7 +34,7 @@ void PartyRegisterDialog::OnSearch()
         addPending_ = false;
         SelectRow(0);
         SetPanelText(1, "検索終了");
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         LogLine("PartyRegister", LogText(e));
         moving_ = false;
         SetPanelText(1, "検索失敗");
@@ -53,7 +53,7 @@ void PartyRegisterDialog::OnAdd()
     int64_t next = 0;
     try {
         next = book_->NextNumber();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ReportFailure(e);
         return;
     }
@@ -100,7 +100,7 @@ void PartyRegisterDialog::OnDelete()
     try {
         book_->DeleteRow(*model_.RowAt(r).id);
         Reload(std::nullopt);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ReportFailure(e);
         return;
     }
@@ -123,17 +123,17 @@ void PartyRegisterDialog::OnData()
         std::vector<Variant> args{Variant::ByRef(&folder), Variant::ByRef(&mode), Variant::ByRef(&settings),
                                   Variant::ByRef(&party)};
         journal.CallArgs("fcFrmOp", args);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ReportFailure(e);
     }
     try {
         Setup();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ReportFailure(e);
     }
 }
 
-void PartyRegisterDialog::ReportFailure(const std::exception& e)
+void PartyRegisterDialog::ReportFailure(const Failure& e)
 {
     ui::MessageBox(QString::fromStdString(DescribeFailure(e)), ui::MbOk | ui::MbIconExclamation);
 }

@@ -90,7 +90,7 @@ PartyRegisterDialog::PartyRegisterDialog(JournalSide side, std::string appFolder
         for (int c = 0; c < kPartyColumnCount; ++c) texts[size_t(c)] = RowTableModel::TextOf(row.values[size_t(c)]).toStdString();
         try {
             book_->Update(*row.id, ParsePartyTexts(words_, texts));
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             throw RowRefused(DescribeFailure(e));
         }
     });
@@ -361,7 +361,7 @@ bool PartyRegisterDialog::Open()
         db_.SetBusyTimeout(kBusyTimeoutMs);
         book_ = std::make_unique<PartyBook>(db_, words_);
         Setup();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         const std::string why = DescribeFailure(e); // logged
         Warn(BooksBusy(e) ? Q(why) : kNoDatabaseMessage, this);
         return false;
@@ -399,7 +399,7 @@ void PartyRegisterDialog::Setup()
     }
     try {
         Reload(keep);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SetPanelText(1, DescribeFailure(e));
         return;
     }
@@ -415,7 +415,7 @@ void PartyRegisterDialog::Setup()
             filling_ = false;
             FillFields();
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         filling_ = false;
         SetPanelText(1, DescribeFailure(e));
     }
@@ -534,7 +534,7 @@ bool PartyRegisterDialog::RegisterNew()
     int64_t id = 0;
     try {
         id = book_->Register(ParsePartyTexts(words_, texts), settings_, *this);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SelectRow(r);
         Warn(Q(DescribeFailure(e)), this);
         return false;
@@ -543,7 +543,7 @@ bool PartyRegisterDialog::RegisterNew()
         Reload(id);
         // The reload's search text would say nothing of the new party.
         SetPanelText(1, std::string(RegisterWordsOf(side_).Who) + "を登録しました");
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SetPanelText(1, DescribeFailure(e));
     }
     grid_->setFocus();

@@ -87,7 +87,7 @@ private:
     void CurrentRowChanged(int current, int previous);
     void ChangeIme(QWidget* w, bool open, int mode);
     void SearchValueFocused();
-    void ReportFailure(const std::exception& e);
+    void ReportFailure(const Failure& e);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnSearch();

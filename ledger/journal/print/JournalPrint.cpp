@@ -38,7 +38,7 @@ bool Prepare(DrawingJob& job, OutputMode mode, const SideWords& words, JournalRe
         if (mode != OutputMode::Document) job.PrintFolder = PrintFolderPath();
         else job.DocumentFile = ReportDocumentFile(words, report);
         return true;
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
@@ -95,7 +95,7 @@ bool PrintLedger(const ObjectRef& control, OutputMode mode, const SideWords& wor
         LedgerReport report = BuildLedgerReport(words, settings.PrintName, party, lines);
         job.Header = std::move(report.Header);
         job.Pages = std::move(report.Pages);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
