@@ -40,7 +40,7 @@ std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 // that every user of a header may define alike). Left out: the slots the
 // linker made in a program for a library's data (copy relocations) and the
 // marks it puts in every file, which define nothing of anyone's.
-std::map<std::string, bool> Defined(const fs::path& file)
+const std::map<std::string, bool>& Defined(const fs::path& file)
 {
     static std::map<fs::path, std::map<std::string, bool>> known;
     if (auto it = known.find(file); it != known.end()) return it->second;
@@ -85,29 +85,38 @@ std::vector<fs::path> Loaded(const fs::path& file)
 bool IsOurs(const fs::path& p, const fs::path& ours) { return p.string().rfind(ours.string(), 0) == 0; }
 
 // "file: name (also in library)" for each symbol a file of ours in one
-// process defines that a library outside ours in it defines too. Only two
-// weak definitions are the same thing twice (one inline function or template
-// instance from one header); a strong one on either side takes the other's
-// callers.
+// process defines that a library outside ours in it defines too. A weak
+// definition of a C++ name (an inline function, a template instance, a
+// type's typeinfo) is the one its header gives every user alike, whoever
+// else defines it, and so are two weak ones; anything else, a C function
+// above all, takes the other's callers, weak or not.
+// What one file of ours takes over from one library: worked out once for
+// each pair, however many processes hold both.
+const std::vector<std::string>& TakenOverFrom(const fs::path& file, const fs::path& library)
+{
+    static std::map<std::pair<fs::path, fs::path>, std::vector<std::string>> known;
+    const auto key = std::make_pair(file, library);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    std::vector<std::string> found;
+    const std::map<std::string, bool>& theirs = Defined(library);
+    for (const auto& [name, weak] : Defined(file)) {
+        const auto it = theirs.find(name);
+        if (it != theirs.end() && !(weak && (it->second || name.starts_with("_Z"))))
+            found.push_back(file.filename().string() + ": " + name + (weak ? " (weak, also in " : " (also in ") +
+                            library.filename().string() + ")");
+    }
+    return known[key] = found;
+}
+
 std::vector<std::string> TakenOver(const std::vector<fs::path>& process, const fs::path& ours)
 {
-    std::map<std::string, std::vector<std::pair<fs::path, bool>>> theirs;
-    std::set<fs::path> seen;
-    for (const fs::path& library : process)
-        if (!IsOurs(library, ours) && seen.insert(library).second)
-            for (const auto& [name, weak] : Defined(library)) theirs[name].emplace_back(library, weak);
+    std::set<fs::path> files(process.begin(), process.end());
     std::set<std::string> found;
-    for (const fs::path& file : process) {
-        if (!IsOurs(file, ours)) continue;
-        for (const auto& [name, weak] : Defined(file)) {
-            const auto it = theirs.find(name);
-            if (it == theirs.end()) continue;
-            for (const auto& [library, theirWeak] : it->second)
-                if (!(weak && theirWeak))
-                    found.insert(file.filename().string() + ": " + name + (weak ? " (weak," : " (") + " also in " +
-                                 library.filename().string() + ")");
-        }
-    }
+    for (const fs::path& file : files)
+        if (IsOurs(file, ours))
+            for (const fs::path& library : files)
+                if (!IsOurs(library, ours))
+                    for (const std::string& f : TakenOverFrom(file, library)) found.insert(f);
     return {found.begin(), found.end()};
 }
 
