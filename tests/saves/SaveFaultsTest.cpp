@@ -1,7 +1,9 @@
-// Every save path fails at its 1st, 2nd, 3rd ... write, flush and rename in
-// turn until it goes through: after each failure the old file or rows are as
-// they were, byte for byte, nothing is left beside them, what a person reads
-// holds no Latin word but file names, and the cause is kept.
+// Every save path fails at its 1st, 2nd, 3rd ... write, flush, rename,
+// creation of a file, mode change and link in turn until it goes through,
+// once and then on a disk that stays failing from there on: after each
+// failure the old file or rows are as they were, byte for byte, nothing is
+// left beside them, what a person reads holds no Latin word but file names,
+// and the cause is kept.
 #include "WriteFaultShim.h"
 
 #include "SampleDocs.h"
@@ -15,6 +17,7 @@
 #include "ledger/journal/JournalTestDb.h"
 #include "ledger/master/CompanyForm.h"
 #include "ledger/master/ItemNameForm.h"
+#include "ledger/shell/DatabaseFiles.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
@@ -79,6 +82,8 @@ struct SavePath {
     std::function<void(const fs::path& home)> setUp;
     std::function<Outcome(const fs::path& home)> save;
     std::function<std::string(const fs::path& home)> rows = {}; // the state's rows, when not the journal's
+    // What the save left is finished once the disk works again (the next opening).
+    std::function<Outcome(const fs::path& home, const Outcome& out)> finish = {};
 };
 
 void JournalBooks(const fs::path& home)
@@ -146,19 +151,33 @@ ModuleGlobal CompanyOf(const fs::path& home)
     return g;
 }
 
-// The carry button after a new start was typed. A settings file left
-// behind a committed carry is promised to the next opening: through when
-// that opening puts it in place.
+// The carry button after a new start was typed.
 Outcome CarryToNewStart(const fs::path& home)
 {
-    Outcome out = Shown([&] {
+    return Shown([&] {
         ModuleGlobal g = CompanyOf(home);
         CompanyForm form(g);
         form.Field(0)->setText("2005");
         form.Field(6)->setText("4");
         form.CarryForwardNow();
     });
+}
+
+// A settings file left behind a committed carry is the designed two-step
+// state: the books carried, the file still the old one, and the person told
+// that the next opening finishes it. Through when that opening puts it in
+// place.
+int gFinishedAtNextOpening = 0;
+
+Outcome FinishCarryAtNextOpening(const fs::path& home, const Outcome& out)
+{
     if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
+    ++gFinishedAtNextOpening;
+    const CompanySettings old = ReadCompanyFile((home / "company.w1").string()).Settings;
+    EXPECT_EQ(old.StartYear, 2004) << "the settings file is still the old year's";
+    TempDir fresh;
+    CompanyBooks(fresh.path());
+    EXPECT_NE(LedgerRows(home), LedgerRows(fresh.path())) << "the books were carried";
     ModuleGlobal g = CompanyOf(home);
     { CompanyForm reopened(g); }
     return {g.Settings.StartYear == 2005 && g.Settings.StartMonth == 4, out.said, ""};
@@ -226,7 +245,14 @@ const SavePath kPaths[] = {
          return Outcome{out.printed, out.error.toStdString(), ""};
      }},
     {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows},
-    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows},
+    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, FinishCarryAtNextOpening},
+    // A first start's new files, each made beside and linked into place.
+    {"初回起動の補助簿DB", "補助簿DB.MDB", [](auto&) {},
+     [](auto& home) { return Attempt([&] { CreateDatabaseFromTemplate(Books(home)); }); }},
+    {"初回起動の設定ファイル", "company.w1", [](auto&) {},
+     [](auto& home) {
+         return Attempt([&] { CreateSettingsFile((home / "company.w1").string(), LineDate{2005, 4, 1}); });
+     }},
 };
 
 std::string State(const SavePath& path, const fs::path& home)
@@ -260,9 +286,12 @@ bool HasLatin(std::string text, const fs::path& home, const std::vector<std::str
 }
 
 // The system's words, SQLite's for them, the user's words for them, or what
-// the check says of a PDF whose writer kept a failed write to itself.
+// the check says of a PDF whose writer kept a failed write to itself. A new
+// file SQLite could not make it opens again read-only, and tells that try's
+// words: its account of the call and the file is the cause then.
 bool HoldsCause(const std::string& kept, int err)
 {
+    if (kept.find("SQLite: os_unix.c:") != std::string::npos && kept.find(") open(/") != std::string::npos) return true;
     for (const std::string& w : {std::string(std::strerror(err)), FileErrorText(err), std::string("disk I/O error"),
                                  std::string("database or disk is full"), std::string("check: not whole")})
         if (kept.find(w) != std::string::npos) return true;
@@ -279,36 +308,52 @@ TEST(SaveFaults, EverySavePathKeepsTheOldStateAtEveryFailedWrite)
     QApplication app(argc, argv);
     std::string log;
     SetLogSink([&](std::string_view line) { log.append(line).append("\n"); });
-    std::map<std::string, int> failed;
+    // Failures held, by path, then step and mode.
+    std::map<std::string, std::map<std::string, int>> failed;
     for (const SavePath& path : kPaths) {
         SCOPED_TRACE(path.name);
-        for (const WriteStep step : {WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
-            for (int nth = 1; nth < 500; ++nth) {
-                SCOPED_TRACE(nth);
-                TempDir dir;
-                const fs::path home = fs::canonical(dir.path());
-                path.setUp(home);
-                const std::string before = State(path, home);
-                const std::vector<std::string> names = Names(home);
-                log.clear();
-                FailNthStep(home.string(), step, nth);
-                const Outcome out = path.save(home);
-                const bool hit = StopFailing();
-                if (out.saved) {
-                    // Through, with or without a failure it got past.
-                    EXPECT_NE(State(path, home), before);
-                    if (hit) continue;
-                    break;
+        for (const bool persistent : {false, true}) {
+            SCOPED_TRACE(persistent ? "persistent" : "once");
+            for (const WriteStep step : kWriteSteps) {
+                SCOPED_TRACE(StepName(step));
+                for (int nth = 1; nth < 500; ++nth) {
+                    SCOPED_TRACE(nth);
+                    TempDir dir;
+                    const fs::path home = fs::canonical(dir.path());
+                    path.setUp(home);
+                    const std::string before = State(path, home);
+                    const std::vector<std::string> names = Names(home);
+                    log.clear();
+                    FailNthStep(home.string(), step, nth, persistent);
+                    Outcome out = path.save(home);
+                    const bool hit = StopFailing();
+                    if (path.finish) out = path.finish(home, out);
+                    if (out.saved) {
+                        // Through, with or without a failure it got past.
+                        EXPECT_NE(State(path, home), before);
+                        if (hit) continue;
+                        break;
+                    }
+                    ASSERT_TRUE(hit) << out.said;
+                    ++failed[path.name][std::string(StepName(step)) + (persistent ? "+" : "")];
+                    EXPECT_EQ(State(path, home), before);
+                    EXPECT_EQ(Names(home), names);
+                    std::vector<std::string> named = names; // the file being made is named too
+                    if (path.file) named.push_back(path.file);
+                    EXPECT_FALSE(HasLatin(out.said, home, named)) << out.said;
+                    EXPECT_TRUE(HoldsCause(out.detail + log, FailedStepErrno(step))) << out.detail << log;
                 }
-                ASSERT_TRUE(hit) << out.said;
-                ++failed[path.name];
-                EXPECT_EQ(State(path, home), before);
-                EXPECT_EQ(Names(home), names);
-                EXPECT_FALSE(HasLatin(out.said, home, names)) << out.said;
-                EXPECT_TRUE(HoldsCause(out.detail + log, FailedStepErrno(step))) << out.detail << log;
             }
         }
     }
     SetLogSink(nullptr);
-    for (const auto& [name, n] : failed) std::printf("%s: %d failed, each held\n", name.c_str(), n);
+    // "+": the step failed from the nth on.
+    for (const auto& [name, steps] : failed) {
+        std::printf("%s:", name.c_str());
+        for (const auto& [step, n] : steps) std::printf(" %s %d", step.c_str(), n);
+        std::printf(", each held\n");
+    }
+    std::printf("自社登録の繰越: %d left carried with the old settings file, said, and finished at the next opening\n",
+                gFinishedAtNextOpening);
+    EXPECT_GT(gFinishedAtNextOpening, 0);
 }
