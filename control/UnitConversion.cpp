@@ -1,6 +1,7 @@
 #include "control/UnitConversion.h"
 
 #include "control/ControlErrors.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Exceptions.h"
 #include "engine/format/UnitTable.h"
 
@@ -38,7 +39,8 @@ int32_t DocToUnit(int32_t doc, int32_t engineUnit)
 {
     try {
         return InternalToUnit(doc, engineUnit, true);
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        LogLine("Inkplate", "座標の変換: " + LogText(e));
         Refuse();
     }
 }
@@ -63,7 +65,8 @@ int32_t ConvertUnits(int32_t toUnit, int64_t value, int32_t fromUnit)
     if (value < INT32_MIN || value > INT32_MAX) Refuse();
     try {
         return ConvertUnit(toUnit, static_cast<int32_t>(value), fromUnit, true);
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        LogLine("Inkplate", "座標の変換: " + LogText(e));
         Refuse();
     }
 }

@@ -3,7 +3,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/UserFolder.h"
 #include "platform/core/Cp932.h"
-#include "platform/db/DbError.h"
+#include "platform/core/Failure.h"
 #include "platform/core/PlatformLog.h"
 
 #include <cerrno>
@@ -178,8 +178,11 @@ std::string LogText(const std::exception& e)
         const std::string detail = engine->LogDetail();
         return Cp932ToUtf8(engine->GetErrorMessage()) + (detail.empty() ? "" : " (" + detail + ")");
     }
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && !db->Detail().empty())
-        return std::string(e.what()) + " (" + db->Detail() + ")";
+    if (const auto* failure = dynamic_cast<const Failure*>(&e)) {
+        const std::string cause = failure->Cause();
+        if (!cause.empty() && std::string_view(e.what()).find(cause) == std::string_view::npos)
+            return std::string(e.what()) + " (" + cause + ")";
+    }
     return e.what();
 }
 

@@ -21,7 +21,8 @@ void SetLogSink(LogSink sink);
 // The last lines logged (at most 64), oldest first.
 std::vector<std::string> RecentLogLines();
 // An exception's text for the log: the engine's own carry CP932, and a
-// database failure adds the database engine's own words.
+// failure of ours adds its cause (the database engine's or the system's own
+// words, the step, the file) where its message does not hold it already.
 std::string LogText(const std::exception& e);
 // The text for the log of the exception being handled; call it from a
 // catch-all handler, which would otherwise drop the cause.

@@ -1,6 +1,8 @@
 #pragma once
 // The exceptions of the class-library layer: a common base with a message,
 // archive errors and file errors. Thrown and caught by value.
+#include "platform/core/Failure.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -8,7 +10,7 @@
 
 namespace nv {
 
-class CException : public std::exception {
+class CException : public Failure {
 public:
     ~CException() override = default;
     // The message to show (CP932 bytes).
@@ -16,6 +18,7 @@ public:
     // What only the log holds beside the message (UTF-8); empty for most.
     virtual std::string LogDetail() const { return {}; }
     const char* what() const noexcept override;
+    std::string Cause() const override { return LogDetail(); }
 
 protected:
     mutable std::string what_;

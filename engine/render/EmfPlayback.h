@@ -5,6 +5,7 @@
 #include "engine/render/EmfPlayer.h"
 
 #include "engine/render/DibImage.h"
+#include "platform/core/Failure.h"
 #include "platform/gdi/GdiRules.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ inline constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr int32_t kCoordLimit = 1 << 24;
 constexpr int kMaxSaveDepth = 1024;
 
-struct Bad {};  // a record that fails its checks
+struct Bad : Failure {};  // a record that fails its checks
 
 struct Matrix {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;

@@ -4,6 +4,7 @@
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/ShownFailure.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ BackupOutcome Copied(const std::string& head, Copy&& copy)
     try {
         copy();
         return {};
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         const std::string said = ShownFailure(kLogName, e);
         return {false, head + said, LogText(e)};
     }

@@ -4,6 +4,7 @@
 // sequential-input syntax (blanks skipped, an unquoted text ends at a comma,
 // a quoted text may hold commas).
 #include "ledger/common/CompanySettings.h"
+#include "platform/core/Failure.h"
 #include "platform/core/FileReplacement.h"
 
 #include <array>
@@ -19,10 +20,10 @@ inline constexpr int kCompanyItemCount = 18;
 
 // A settings file that cannot be read or written. Line() is the 1-based line
 // of the file (0 when none), Item() the item number 1-18 (0 when none).
-class CompanyFileError : public std::runtime_error {
+class CompanyFileError : public Failure {
 public:
     CompanyFileError(int line, int item, const std::string& message)
-        : std::runtime_error(message), line_(line), item_(item) {}
+        : Failure(message), line_(line), item_(item) {}
     int Line() const { return line_; }
     int Item() const { return item_; }
 

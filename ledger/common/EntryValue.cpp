@@ -1,5 +1,6 @@
 #include "ledger/common/EntryValue.h"
 
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 
 #include <cmath>
@@ -28,9 +29,10 @@ std::optional<char> AsciiOf(std::string_view s, size_t& i)
     return std::nullopt;
 }
 
-[[noreturn]] void Fail(const std::string& array, size_t i, const std::string& field, const std::string& why)
+[[noreturn]] void Fail(const std::string& array, size_t i, const std::string& field, const std::string& why,
+                       std::string cause = {})
 {
-    throw EntryError(array, i, array + "(" + std::to_string(i) + ") " + field + ": " + why);
+    throw EntryError(array, i, array + "(" + std::to_string(i) + ") " + field + ": " + why, std::move(cause));
 }
 
 const EntryValue& At(const EntryArray& a, size_t i, const std::string& array, const std::string& field)
@@ -116,8 +118,8 @@ int64_t EntryYenAt(const EntryArray& a, size_t i, const std::string& array, cons
     if (auto p = std::get_if<int64_t>(&v)) return *p;
     try {
         return YenAmount(EntryNumberAt(a, i, array, field), 1.0);
-    } catch (const std::range_error&) {
-        Fail(array, i, field, "金額が大きすぎます");
+    } catch (const AmountOverflow& e) {
+        Fail(array, i, field, "金額が大きすぎます", e.what());
     }
 }
 

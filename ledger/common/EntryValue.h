@@ -2,6 +2,8 @@
 // Elements of the arrays a caller hands to a component's entry (the settings
 // array, a party array) as plain values, and their conversions. A value that
 // does not convert is an EntryError naming the element; nothing is guessed.
+#include "platform/core/Failure.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -15,10 +17,10 @@ namespace nv {
 using EntryValue = std::variant<std::monostate, bool, int64_t, double, std::string>;
 using EntryArray = std::vector<EntryValue>;
 
-class EntryError : public std::invalid_argument {
+class EntryError : public Failure {
 public:
-    EntryError(std::string array, size_t index, const std::string& message)
-        : std::invalid_argument(message), array_(std::move(array)), index_(index) {}
+    EntryError(std::string array, size_t index, const std::string& message, std::string cause = {})
+        : Failure(message, std::move(cause)), array_(std::move(array)), index_(index) {}
     const std::string& Array() const { return array_; }
     size_t Index() const { return index_; }
 

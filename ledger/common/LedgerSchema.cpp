@@ -155,6 +155,7 @@ PageCheck CheckPages(Database& db)
     } catch (const DbError& e) {
         // Only the check itself finding damage says damaged; a lock or a
         // read that failed says nothing about the file.
+        LogLine("LedgerSchema", "integrity_check: " + LogText(e));
         const int primary = e.Code() & 0xff;
         return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? PageCheck::Damaged : PageCheck::NotRun;
     }

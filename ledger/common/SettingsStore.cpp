@@ -2,6 +2,7 @@
 
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/ShownFailure.h"
+#include "platform/core/Failure.h"
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
 
@@ -175,7 +176,7 @@ std::string SettingsStore::Save(const ModuleGlobal& next, RecordStep record, con
     FaultPoint("company.w1");
     try {
         file.Replace();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return "補助簿DBには保存しましたが、設定ファイルを書き換えられませんでした。次に開いたときに書き直します。\n" +
                ShownFailure("Company", e);
     }

@@ -5,7 +5,7 @@
 
 namespace nv {
 
-std::string ShownFailure(std::string_view screen, const std::exception& e)
+std::string ShownFailure(std::string_view screen, const Failure& e)
 {
     LogLine(screen, LogText(e));
     return e.what();

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/EntryValue.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "ledger/common/PartyRegistrations.h"
 #include "platform/core/Cp932.h"

@@ -3,6 +3,7 @@
 // typed-cell rules (numbers, Null for an empty cell, amount from price and
 // quantity, widths).
 #include "ledger/common/JournalSide.h"
+#include "platform/core/Failure.h"
 #include "platform/db/DbValue.h"
 
 #include <cstdint>
@@ -40,9 +41,9 @@ inline constexpr const char* kCarryForwardItem = "繰越金額";
 inline constexpr const char* kOpeningCarryForwardItem = "前期繰越金額";
 
 // A cell or line that cannot be taken; the message names the column.
-class JournalError : public std::runtime_error {
+class JournalError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 struct JournalLine {

@@ -92,13 +92,13 @@ SummaryData BuildSummaryData(Database& db, const SideWords& words, const FiscalP
         r.Name = TextOf(row[1]).value_or("");
         try {
             r.Figures = TotalsOfLines(db, words, r.PartyNo, ClosingDayNumber(TextOf(row[2]).value_or("")), period);
-        } catch (const std::range_error& e) {
+        } catch (const AmountOverflow& e) {
             throw AmountOverflow(std::string(e.what()) + ": " + PartyLabel(words, r));
         }
         try {
             for (size_t i = 0; i < s.YearTotals.size(); ++i)
                 s.YearTotals[i] = Add(s.YearTotals[i], r.Figures.Totals[i]);
-        } catch (const std::range_error& e) {
+        } catch (const AmountOverflow& e) {
             throw AmountOverflow(std::string(e.what()) + " (" + kYearTotalWord + "): " + PartyLabel(words, r));
         }
         s.Rows.push_back(std::move(r));

@@ -49,14 +49,14 @@ JournalEntry OpenJournalEntry(JournalSide side, const Variant& appFolder, const 
     int mode = 0;
     try {
         mode = menuMode.ToInteger();
-    } catch (const std::exception&) {
-        throw EntryError("indexMenu0", 0, "indexMenu0: メニューモードが正しくありません");
+    } catch (const std::exception& e) {
+        throw EntryError("indexMenu0", 0, "indexMenu0: メニューモードが正しくありません", e.what());
     }
     std::string folder;
     try {
         folder = appFolder.ToString();
-    } catch (const std::exception&) {
-        throw EntryError("strAppForda", 0, "strAppForda: フォルダ名が正しくありません");
+    } catch (const std::exception& e) {
+        throw EntryError("strAppForda", 0, "strAppForda: フォルダ名が正しくありません", e.what());
     }
     return OpenJournalEntry(side, folder, mode, EntryArrayOf(settings, "Var_自社登録"),
                             EntryArrayOf(party, WordsOf(side).PartyArrayName));

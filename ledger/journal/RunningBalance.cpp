@@ -1,5 +1,6 @@
 // The balance passes of the journal: one rule for the opening pass and the
 // balance button.
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "ledger/journal/JournalBook.h"
 

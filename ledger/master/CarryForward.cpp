@@ -166,8 +166,7 @@ LineDate DayBefore(const LineDate& d)
 } // namespace
 
 CarryForwardError::CarryForwardError(std::string step, std::string cause, std::optional<PartyRef> party)
-    : std::runtime_error(Message(step, cause, party)), step_(std::move(step)), cause_(std::move(cause)),
-      party_(std::move(party))
+    : Failure(Message(step, cause, party), cause), step_(std::move(step)), party_(std::move(party))
 {
 }
 

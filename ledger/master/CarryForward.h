@@ -7,6 +7,7 @@
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/JournalSide.h"
 #include "ledger/common/StatusText.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -30,17 +31,15 @@ struct PartyRef {
 
 // A failed run: the step that failed (for a balance, "繰越残高計算エラー"),
 // the party when one was being processed, and the cause.
-class CarryForwardError : public std::runtime_error {
+class CarryForwardError : public Failure {
 public:
     CarryForwardError(std::string step, std::string cause, std::optional<PartyRef> party = std::nullopt);
 
     const std::string& Step() const { return step_; }
-    const std::string& Cause() const { return cause_; }
     const std::optional<PartyRef>& Party() const { return party_; }
 
 private:
     std::string step_;
-    std::string cause_;
     std::optional<PartyRef> party_;
 };
 

@@ -7,6 +7,7 @@
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/CarryForward.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Failure.h"
 #include "platform/core/FileErrors.h"
 
 #include <charconv>
@@ -163,7 +164,7 @@ void CompanyEditor::ReadSettings()
             if (check.RecordBytes) return TakeRecordedSettings(check);
             if (check.State == SettingsAgreement::Lost || check.State == SettingsAgreement::Damaged)
                 AddNotice(check.Message);
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             // The screen says unusable books as it opens, and again when it closes.
             LogLine("自社登録", std::string("補助簿DBの自社設定の記録を読めません: ") + e.what());
         }
@@ -320,7 +321,7 @@ BooksLook CompanyEditor::LookAtBooks()
         look.Usable = true;
         look.ReadOnly = readOnly_ = db.IsReadOnly();
         look.ReadOnlyNotice = db.ReadOnlyNotice();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // Missing or unusable books are said when the screen closes, with
         // what was saved without them.
         LogLine("Company", LogText(e));
@@ -328,7 +329,7 @@ BooksLook CompanyEditor::LookAtBooks()
     }
     try {
         look.Check = SettingsStore(Db(), g_.AppFolderPath).Compare();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         look.Failure = "補助簿DBの自社設定の記録を読めません。\n" + ShownFailure("Company", e);
         return look;
     }
@@ -356,7 +357,7 @@ std::optional<LineDate> CompanyEditor::StartInForce()
     try {
         const std::optional<SettingsRecord> record = SettingsStore(Db(), g_.AppFolderPath).Record();
         if (record && record->Damage.empty()) return record->CarriedStart;
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         LogLine("Company", LogText(e));
     }
     if (g_.StartHeld) return StartOf(g_.Settings);
@@ -377,7 +378,7 @@ std::optional<std::string> CompanyEditor::RewriteQuestion(const CompanySettings&
         Transaction counting(Db());
         Quiet quiet;
         changed = sCarryForward(Db(), target, quiet, inForce);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The carry itself then says what stops it.
         LogLine("Company", LogText(e));
         return std::nullopt;
@@ -396,7 +397,7 @@ std::string CompanyEditor::NoDatabase()
     if (!std::filesystem::is_regular_file(dbPath, ec)) return "補助簿DBがありません: " + dbPath;
     try {
         Db();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         std::string why = ShownFailure("Company", e);
         return why.find(dbPath) == std::string::npos ? dbPath + ": " + why : why;
     }
@@ -407,7 +408,7 @@ EditorOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const st
 {
     try {
         SettingsStore::SaveFileAlone(next);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return Failed("保存できませんでした。\n" + ShownFailure("Company", e), e.what());
     }
     g_ = next;
@@ -453,7 +454,7 @@ EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
             if (carry) sCarryForward(db, r.Settings, status_, inForce);
             gsShimebiSet(db, r.Settings, status_);
         });
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return Failed("保存できませんでした。\n" + ShownFailure("Company", e), e.what());
     }
     g_ = next;
@@ -485,7 +486,7 @@ EditorOutcome CompanyEditor::Carry(bool rewriteAgreed)
         gsStatusText(status_, done);
         if (warning.empty()) return {true, done, EditorOutcome::Tone::Information, {}, {}};
         return {true, done + "\n" + warning, EditorOutcome::Tone::Error, warning, {}};
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return Failed(ShownFailure("Company", e), e.what());
     }
 }

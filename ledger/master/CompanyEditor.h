@@ -11,6 +11,7 @@
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/SettingsStore.h"
 #include "ledger/common/StatusText.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 
 #include <array>
@@ -21,9 +22,9 @@
 namespace nv {
 
 // A field the user must correct; the text names it.
-class FieldError : public std::runtime_error {
+class FieldError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // The screen's texts and choices, one per control: txtFields(0-12),

@@ -3,6 +3,7 @@
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/CloseUnsaved.h"
 #include "ledger/master/ItemNameForm.h"
+#include "platform/core/Failure.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WorkArea.h"
@@ -223,7 +224,7 @@ void CompanyForm::Connect()
         try {
             ItemNameForm form(editor_.Db(), this);
             if (form.Load()) form.exec();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             ui::Error(Q(ShownFailure("Company", e)), this);
         }
     });

@@ -4,6 +4,7 @@
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/ShownFailure.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Failure.h"
 
 namespace nv {
 
@@ -68,7 +69,7 @@ StepOutcome ItemNames::Load()
             const std::string name = text ? *text : std::string();
             lines.push_back({std::get<int64_t>(row[0]), name, name});
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return StepOutcome::Failed(kFailed + ShownFailure("ItemName", e), LogText(e));
     }
     lines.emplace_back();
@@ -97,7 +98,7 @@ StepOutcome ItemNames::Store(int line)
         } else {
             db_.Execute("UPDATE \"品名\" SET \"品名\" = ? WHERE _rowid_ = ?", {name, *l.id});
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return StepOutcome::Failed(kFailed + ShownFailure("ItemName", e) + "\nﾚｺｰﾄﾞ: " + name, LogText(e));
     }
     l.stored = l.text = name;
@@ -114,7 +115,7 @@ StepOutcome ItemNames::Delete(int line)
     }
     try {
         db_.Execute("DELETE FROM \"品名\" WHERE _rowid_ = ?", {*lines_[size_t(line)].id});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         return StepOutcome::Failed(kFailed + ShownFailure("ItemName", e), LogText(e));
     }
     lines_.erase(lines_.begin() + line);

@@ -298,7 +298,7 @@ bool PartyBook::SetClosingDay(int64_t rowId, const std::string& day)
     return true;
 }
 
-std::string DescribeFailure(const std::exception& e)
+std::string DescribeFailure(const Failure& e)
 {
     std::string shown = ShownFailure("PartyRegister", e);
     if (auto db = dynamic_cast<const DbError*>(&e)) {

@@ -7,6 +7,7 @@
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/JournalSide.h"
 #include "ledger/common/StatusText.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -44,9 +45,9 @@ std::string PartyColumnName(const SideWords& words, int column);
 size_t PartyTextWidth(int column);
 
 // Typed input that cannot be stored; the message names the field.
-class PartyInputError : public std::invalid_argument {
+class PartyInputError : public Failure {
 public:
-    using std::invalid_argument::invalid_argument;
+    using Failure::Failure;
 };
 
 // What people typed, as column values: texts within their widths and held by
@@ -64,9 +65,9 @@ inline constexpr const char* kSearchOperators[] = {"Like", "=", ">", ">=", "<", 
 
 // A search the register cannot run (a field or an operator it does not know,
 // a value that does not suit the column).
-class SearchError : public std::invalid_argument {
+class SearchError : public Failure {
 public:
-    using std::invalid_argument::invalid_argument;
+    using Failure::Failure;
 };
 
 class PartyBook {
@@ -123,7 +124,7 @@ private:
 
 // A failure as people read it: a busy or read-only database in words, else
 // the failure's own text.
-std::string DescribeFailure(const std::exception& e);
+std::string DescribeFailure(const Failure& e);
 
 // One party's lines of the fiscal period in journal order (whole dates), on
 // the side's line table. Status "データ処理中", then "検索終了"; a failure

@@ -6,6 +6,7 @@
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/HandOffArrays.h"
 #include "platform/automation/Automation.h"
+#include "platform/core/Failure.h"
 #include "platform/db/DbError.h"
 
 #include <cstdio>
@@ -44,7 +45,7 @@ PartyRegister::PartyRegister(JournalSide side, std::string appFolder, CompanySet
 
 PartyRegister::~PartyRegister() = default;
 
-StepOutcome PartyRegister::Failure(const std::exception& e) const
+StepOutcome PartyRegister::FailedStep(const Failure& e) const
 {
     const std::string shown = DescribeFailure(e);   // logged
     return StepOutcome::Failed(shown, LogText(e));
@@ -60,8 +61,8 @@ StepOutcome PartyRegister::Open()
         fields_ = book_->SearchFields();
         if (fields_.empty()) throw DbError(0, std::string(words_.PartyTable) + " がありません");
         source_ = book_->AllRows();
-    } catch (const std::exception& e) {
-        StepOutcome failed = Failure(e);
+    } catch (const Failure& e) {
+        StepOutcome failed = FailedStep(e);
         if (!BooksBusy(e)) failed.said = kNoDatabaseMessage;
         return failed;
     }
@@ -74,8 +75,8 @@ StepOutcome PartyRegister::Setup()
     if (current_ >= 0) keep = rows_[size_t(current_)].id;
     try {
         Reload(keep);
-    } catch (const std::exception& e) {
-        StepOutcome failed = Failure(e);
+    } catch (const Failure& e) {
+        StepOutcome failed = FailedStep(e);
         SetStatus(failed.said);
         return failed;
     }
@@ -88,8 +89,8 @@ StepOutcome PartyRegister::Setup()
             SetValue(r, kClosingDay, ValueOfText(day));
             rows_[size_t(r)].changed = false;
         }
-    } catch (const std::exception& e) {
-        StepOutcome failed = Failure(e);
+    } catch (const Failure& e) {
+        StepOutcome failed = FailedStep(e);
         SetStatus(failed.said);
         return failed;
     }
@@ -193,8 +194,8 @@ StepOutcome PartyRegister::SaveRow(int row)
     try {
         stored = ParsePartyTexts(words_, Texts(row));
         book_->Update(*rows_[size_t(row)].id, stored);
-    } catch (const std::exception& e) {
-        return Failure(e);
+    } catch (const Failure& e) {
+        return FailedStep(e);
     }
     for (int c = 0; c < kPartyColumnCount; ++c) SetValue(row, c, stored[size_t(c)]);
     rows_[size_t(row)].changed = false;
@@ -226,7 +227,7 @@ StepOutcome PartyRegister::Search(const PartySearch& search)
         RecordSource found = book_->SearchRows(search.field, search.op, search.value, search.sort);
         LoadRows(found, PartyRowsWatcher::Change::Search);
         source_ = std::move(found);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         const std::string cause = LogText(e);
         LogLine("PartyRegister", cause);
         SetStatus("検索失敗");
@@ -248,8 +249,8 @@ StepOutcome PartyRegister::Add()
     int64_t next = 0;
     try {
         next = book_->NextNumber();
-    } catch (const std::exception& e) {
-        return Failure(e);
+    } catch (const Failure& e) {
+        return FailedStep(e);
     }
     Row row;
     row.values[kPartyNo] = next;
@@ -283,15 +284,15 @@ StepOutcome PartyRegister::RegisterNew()
     int64_t id = 0;
     try {
         id = book_->Register(ParsePartyTexts(words_, texts), settings_, *this);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Select(r);
-        return Failure(e);
+        return FailedStep(e);
     }
     try {
         Reload(id);
         // The reload's search text would say nothing of the new party.
         SetStatus(std::string(RegisterWordsOf(side_).Who) + "を登録しました");
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SetStatus(DescribeFailure(e));
     }
     return StepOutcome::Done(status_);
@@ -320,8 +321,8 @@ StepOutcome PartyRegister::Delete(int row)
         try {
             book_->DeleteRow(*rows_[size_t(row)].id);
             Reload(std::nullopt);
-        } catch (const std::exception& e) {
-            return Failure(e);
+        } catch (const Failure& e) {
+            return FailedStep(e);
         }
     }
     Select(row > 0 ? row - 1 : 0);
@@ -341,8 +342,8 @@ StepOutcome PartyRegister::OpenJournal()
         std::vector<Variant> args{Variant::ByRef(&folder), Variant::ByRef(&mode), Variant::ByRef(&settings),
                                   Variant::ByRef(&party)};
         journal.CallArgs("fcFrmOp", args);
-    } catch (const std::exception& e) {
-        return Failure(e);
+    } catch (const Failure& e) {
+        return FailedStep(e);
     }
     return StepOutcome::Done();
 }

@@ -11,6 +11,7 @@
 #include "ledger/common/StatusText.h"
 #include "ledger/common/StepOutcome.h"
 #include "ledger/master/PartyBook.h"
+#include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 
 #include <cstdint>
@@ -134,7 +135,7 @@ private:
     void LoadRows(const RecordSource& source, PartyRowsWatcher::Change how);
     void SetValue(int row, int column, DbValue value);
     PartyTexts Texts(int row) const;
-    StepOutcome Failure(const std::exception& e) const;
+    StepOutcome FailedStep(const Failure& e) const;
 
     JournalSide side_;
     const SideWords& words_;

@@ -2,6 +2,7 @@
 // The menu's file work: the first copies of the empty database and of the
 // settings file (the backup at exit is BooksBackup's).
 #include "ledger/common/MonthFunctions.h"
+#include "platform/core/Failure.h"
 
 #include <span>
 #include <stdexcept>
@@ -15,9 +16,9 @@ inline constexpr const char* kLedgerTemplateName = "空の補助簿DB.MDB";
 // package's share folder.
 std::span<const unsigned char> BuiltInLedgerTemplate();
 
-class DatabaseFileError : public std::runtime_error {
+class DatabaseFileError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Copies the template (the file found by FindResourcePath, else the built-in

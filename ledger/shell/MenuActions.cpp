@@ -11,6 +11,7 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/common/SettingsStore.h"
+#include "platform/core/Failure.h"
 #include "platform/core/FileErrors.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformLog.h"
@@ -30,7 +31,7 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString ErrorText(const std::exception& e) { return Q(ShownFailure("Menu", e)); }
+QString ErrorText(const Failure& e) { return Q(ShownFailure("Menu", e)); }
 
 // The menu stays disabled while a component's modal screen is up.
 class DisabledWhile {
@@ -87,7 +88,7 @@ void MenuForm::Load()
     if (!why.empty()) ShowError(QStringLiteral("データフォルダを使用できません: %1\n%2").arg(Q(folder), Q(why)));
     try {
         CallComponent("ScreenMode.displayClass", "gsDispIni", {});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The screen stays as it is; only the log hears of it.
         LogLine("Menu", "ScreenMode.gsDispIni: " + LogText(e));
     }
@@ -124,7 +125,7 @@ bool MenuForm::CreateDatabase()
     if (ui::CurrentPrompt().Ask(m) != ui::Answer::Ok) return true;
     try {
         CreateDatabaseFromTemplate(path);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(ErrorText(e));
         return false;
     }
@@ -136,7 +137,7 @@ bool MenuForm::CreateSettings()
     const QDate today = hooks_.today();
     try {
         CreateSettingsFile(g_.AppPath + kCompanyFileName, {today.year(), today.month(), today.day()});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(ErrorText(e));
         return false;
     }
@@ -160,7 +161,7 @@ void MenuForm::CheckDatabase()
         // for its result, so the menu paints in the same time whatever the
         // size of the books.
         db = OpenLedgerDatabase(path, LedgerPageCheck::Background);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         const QString shown = ErrorText(e);
         if (!BooksBusy(e)) databaseProblem_ = shown;
         Say(shown, ui::Icon::Warning);
@@ -174,7 +175,7 @@ void MenuForm::CheckDatabase()
             Say(Q(check.Message), ui::Icon::Warning);
         if (check.State == SettingsAgreement::Differ)
             Say(Q(check.Message) + QStringLiteral("\n自社登録を開くと、繰越の計算を行えます。"), ui::Icon::Warning);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Say(QStringLiteral("補助簿DBの自社設定の記録を読めません。\n") + ErrorText(e), ui::Icon::Warning);
     }
 }
@@ -200,7 +201,7 @@ void MenuForm::ReadSettings()
             Say(Q(DescribeProblems(g_.ReadProblems)) + QStringLiteral("\n自社登録で確かめて閉じると、設定ファイルを書き直します。"),
                 ui::Icon::Warning);
         if (!g_.ReadCautions.empty()) Say(Q(DescribeCautions(g_.ReadCautions)), ui::Icon::Warning);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         settingsRead_ = false;
         // A file that could not be made is not said a second time as missing.
         if (!settingsFailureSaid_) Say(ErrorText(e) + QStringLiteral("\n自社登録で設定を入力してください。"), ui::Icon::Warning);
@@ -210,7 +211,7 @@ void MenuForm::ReadSettings()
     if (settingsRead_ && IsTrue(g_.ScreenFlag)) {
         try {
             CallComponent("ScreenMode.displayClass", "gsDispChange", {});
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             LogLine("Menu", "ScreenMode.gsDispChange: " + LogText(e));
         }
     }
@@ -266,7 +267,7 @@ void MenuForm::CallFirmProfile()
         } else {
             g_.Settings.DatabaseName = FixedText(name, kDatabaseNameWidth);
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(DescribeComponentFailure(QStringLiteral("自社登録を開けません。"), e));
     }
     CheckDatabase();
@@ -286,7 +287,7 @@ void MenuForm::CallRegister(const char* progId, int menuMode)
     try {
         DisabledWhile busy(this);
         CallComponent(progId, "fcFrmOp", args);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         const QString book = menuMode == 1 ? QStringLiteral("仕入帳") : QStringLiteral("売上帳");
         ShowError(DescribeComponentFailure(book + QStringLiteral("を開けません。"), e));
     }
@@ -303,7 +304,7 @@ void MenuForm::mnuHELP_Click(int index)
     Variant args[] = {Variant::ByRef(&item)};
     try {
         CallComponent("InfoPanel.aboutClass", "fcFrmOp", args);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ShowError(DescribeComponentFailure(QStringLiteral("バージョン情報を表示できません。"), e));
     }
 }
@@ -337,14 +338,14 @@ void MenuForm::QueryUnload()
     exited_ = true;
     try {
         CallComponent("ClockPanel.tokeiClass", "fcEnd", {});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The clock's end is a courtesy, never a reason to stop the exit.
         LogLine("Menu", "ClockPanel.fcEnd: " + LogText(e));
     }
     OfferBackup();
     try {
         CallComponent("ScreenMode.displayClass", "gsDispEnd", {});
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         LogLine("Menu", "ScreenMode.gsDispEnd: " + LogText(e));
     }
 }

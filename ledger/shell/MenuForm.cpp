@@ -143,7 +143,7 @@ void MenuForm::showEvent(QShowEvent* e)
     try {
         Variant sample(int16_t(0));
         CallComponent("ClockPanel.tokeiClass", "fcFrmOp", std::span<Variant>(&sample, 1));
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The clock is a convenience: the menu works without it, and says so.
         ShowError(DescribeComponentFailure(QStringLiteral("時計を表示できません。"), e));
     }

@@ -1,6 +1,7 @@
 // Build step: writes the report forms the journals print on into a share
 // folder (its PRINT folder is made when missing).
 #include "ledger/journal/forms/PrintForms.h"
+#include "platform/core/Failure.h"
 #include "platform/core/OnFailure.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ void WriteWhole(const fs::path& path, const std::string& bytes)
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw fs::filesystem_error("cannot write", temp, std::make_error_code(std::errc::io_error));
+    if (!out) throw nv::Failure(temp.string() + ": cannot write");
     fs::rename(temp, path);
 }
 

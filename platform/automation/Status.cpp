@@ -70,7 +70,7 @@ AutomationError::AutomationError(HRESULT scode, std::string description, int32_t
 }
 
 AutomationError::AutomationError(ErrorRecord record)
-    : std::runtime_error(record.description.empty() ? DescriptionOf(record.scode) : record.description),
+    : Failure(record.description.empty() ? DescriptionOf(record.scode) : record.description),
       record_(std::move(record))
 {
     if (record_.description.empty()) record_.description = what();

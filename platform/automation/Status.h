@@ -3,6 +3,8 @@
 // boundaries. A C++ exception never leaves a plug-in: Invoke and the factory
 // turn it into a status and an ErrorRecord, and the caller's helpers turn
 // those back into an AutomationError.
+#include "platform/core/Failure.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -63,7 +65,7 @@ struct ErrorRecord {
 };
 
 // Thrown inside one module; caught at Invoke and at the plug-in factory.
-class AutomationError : public std::runtime_error {
+class AutomationError : public Failure {
 public:
     explicit AutomationError(HRESULT scode, std::string description = {}, int32_t helpContext = 0,
                              std::string source = {});

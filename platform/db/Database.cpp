@@ -21,6 +21,18 @@
 namespace nv {
 
 namespace {
+
+// SQLite's own account of a system call that failed (which call, which file,
+// the system's words) goes to the log: the error it returns says only
+// "unable to open database file" or "disk I/O error". Set as the library
+// loads, before SQLite starts.
+void LogSystemFailure(void*, int code, const char* message)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL) PlatformLog("SQLite", message);
+}
+[[maybe_unused]] const bool g_logsSystemFailures = (sqlite3_config(SQLITE_CONFIG_LOG, &LogSystemFailure, nullptr), true);
+
 constexpr int kDefaultBusyMs = 5000;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/Failure.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -7,14 +9,14 @@ namespace nv {
 
 // A failure of the database layer. Code() is SQLite's extended result code
 // (0 for failures found by this layer itself).
-class DbError : public std::runtime_error {
+class DbError : public Failure {
 public:
     DbError(int code, const std::string& message, std::string detail = {})
-        : std::runtime_error(message), code_(code), detail_(std::move(detail)) {}
+        : Failure(message, std::move(detail)), code_(code) {}
 
     int Code() const { return code_; }
     // The database engine's own text, for logs; never shown to a person.
-    const std::string& Detail() const { return detail_; }
+    const std::string& Detail() const { return cause_; }
     // Another connection holds the lock for longer than the busy timeout.
     bool IsBusy() const;
     // A CHECK, NOT NULL, UNIQUE or type rule of the schema refused the row.
@@ -27,7 +29,6 @@ public:
 
 private:
     int code_;
-    std::string detail_;
 };
 
 } // namespace nv

@@ -16,6 +16,7 @@
 //
 // Columns name recordset fields; a field the recordset lacks shows as Null.
 // Text goes in and out as UTF-8 std::string; whole numbers as int64_t.
+#include "platform/core/Failure.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Recordset.h"
 
@@ -32,9 +33,9 @@ namespace nv {
 
 // A writer's refusal of a row, in words for the person at the grid (its
 // cause logged by the writer already): LastError() is this text.
-class RowRefused : public std::runtime_error {
+class RowRefused : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class RowTableModel : public QAbstractTableModel {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Failure.h"
 #include "platform/ui/Prompt.h"
 
 #include <deque>
@@ -11,9 +12,9 @@ namespace nv::ui {
 // For tests: records every request and answers from a queue; with the queue
 // empty it takes the default, as an unattended run would.
 // A script out of step with the screen it answers: a fault of the test.
-class ScriptMismatch : public std::logic_error {
+class ScriptMismatch : public Failure {
 public:
-    using std::logic_error::logic_error;
+    using Failure::Failure;
 };
 
 class ScriptedPrompt : public Prompt {

@@ -1,7 +1,9 @@
-// Every save path fails at its 1st, 2nd, 3rd ... write, flush and rename in
-// turn until it goes through: after each failure the old file or rows are as
-// they were, byte for byte, nothing is left beside them, what a person reads
-// holds no Latin word but file names, and the cause is kept.
+// Every save path fails at its 1st, 2nd, 3rd ... write, flush, rename,
+// creation of a file, mode change and link in turn until it goes through,
+// once and then on a disk that stays failing from there on: after each
+// failure the old file or rows are as they were, byte for byte, nothing is
+// left beside them, what a person reads holds no Latin word but file names,
+// and the cause is kept.
 #include "WriteFaultShim.h"
 
 #include "SampleDocs.h"
@@ -18,6 +20,7 @@
 #include "ledger/master/CompanyEditor.h"
 #include "ledger/master/ItemNames.h"
 #include "ledger/master/PartyRegister.h"
+#include "ledger/shell/DatabaseFiles.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
@@ -86,6 +89,8 @@ struct SavePath {
     std::function<Outcome(const fs::path& home)> save;
     std::function<std::string(const fs::path& home)> rows = {}; // the state's rows, when not the journal's
     bool widgets = true; // false: the books' and the settings' own classes, run before any application exists
+    // What the save left is finished once the disk works again (the next start).
+    std::function<Outcome(const fs::path& home, const Outcome& out)> finish = {};
 };
 
 void JournalBooks(const fs::path& home)
@@ -165,12 +170,11 @@ Outcome Said(const EditorOutcome& out)
     return {false, out.Said, out.Cause};
 }
 
-// A settings file left behind committed books is promised to the menu's
-// next start: through when that start puts it in place.
-Outcome FinishedAtTheNextStart(const fs::path& home, const Outcome& out,
+// The menu's next start, which puts a settings file left behind committed
+// books in place.
+Outcome ReopenedAtTheNextStart(const fs::path& home, const Outcome& out,
                                const std::function<bool(const CompanySettings&)>& saved)
 {
-    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
     ModuleGlobal reopened = CompanyOf(home);
     {
         Database db = OpenLedgerDatabase(Books(home));
@@ -189,8 +193,13 @@ Outcome SaveCompany(const fs::path& home)
     editor.Open();
     editor.SetField(8, "青木");
     editor.SetClosingDay(1, "２０日");
-    return FinishedAtTheNextStart(home, Said(editor.Save()),
-                                  [](const CompanySettings& s) { return TrimRight(s.OwnerName) == "青木"; });
+    return Said(editor.Save());
+}
+
+Outcome FinishSaveAtNextStart(const fs::path& home, const Outcome& out)
+{
+    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
+    return ReopenedAtTheNextStart(home, out, [](const CompanySettings& s) { return TrimRight(s.OwnerName) == "青木"; });
 }
 
 // The carry button after a new start was typed.
@@ -202,9 +211,25 @@ Outcome CarryToNewStart(const fs::path& home)
     editor.Open();
     editor.SetField(0, "2005");
     editor.SetField(6, "4");
-    return FinishedAtTheNextStart(home, Said(editor.Carry()), [](const CompanySettings& s) {
-        return s.StartYear == 2005 && s.StartMonth == 4;
-    });
+    return Said(editor.Carry());
+}
+
+// A settings file left behind a committed carry is the designed two-step
+// state: the books carried, the file still the old one, and the person told
+// that the next start finishes it. Through when that start puts it in place.
+int gFinishedAtNextStart = 0;
+
+Outcome FinishCarryAtNextStart(const fs::path& home, const Outcome& out)
+{
+    if (out.said.find("次に開いたときに書き直します") == std::string::npos) return out;
+    ++gFinishedAtNextStart;
+    const CompanySettings old = ReadCompanyFile((home / "company.w1").string()).Settings;
+    EXPECT_EQ(old.StartYear, 2004) << "the settings file is still the old year's";
+    TempDir fresh;
+    CompanyBooks(fresh.path());
+    EXPECT_NE(LedgerRows(home), LedgerRows(fresh.path())) << "the books were carried";
+    return ReopenedAtTheNextStart(home, out,
+                                  [](const CompanySettings& s) { return s.StartYear == 2005 && s.StartMonth == 4; });
 }
 
 // What a step of a screen without its window gave.
@@ -273,8 +298,16 @@ const SavePath kPaths[] = {
     {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }, {},
      false},
     {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }, {}, false},
-    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows, false},
-    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false},
+    {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows, false, FinishSaveAtNextStart},
+    {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false, FinishCarryAtNextStart},
+    // A first start's new files, each made beside and linked into place.
+    {"初回起動の補助簿DB", "補助簿DB.MDB", [](auto&) {},
+     [](auto& home) { return Attempt([&] { CreateDatabaseFromTemplate(Books(home)); }); }, {}, false},
+    {"初回起動の設定ファイル", "company.w1", [](auto&) {},
+     [](auto& home) {
+         return Attempt([&] { CreateSettingsFile((home / "company.w1").string(), LineDate{2005, 4, 1}); });
+     },
+     {}, false},
     {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows, false},
     {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows, false},
     {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows, false},
@@ -362,9 +395,12 @@ bool HasLatin(std::string text, const fs::path& home, const std::vector<std::str
 }
 
 // The system's words, SQLite's for them, the user's words for them, or what
-// the check says of a PDF whose writer kept a failed write to itself.
+// the check says of a PDF whose writer kept a failed write to itself. A new
+// file SQLite could not make it opens again read-only, and tells that try's
+// words: its account of the call and the file is the cause then.
 bool HoldsCause(const std::string& kept, int err)
 {
+    if (kept.find("SQLite: os_unix.c:") != std::string::npos && kept.find(") open(/") != std::string::npos) return true;
     for (const std::string& w : {std::string(std::strerror(err)), FileErrorText(err), std::string("disk I/O error"),
                                  std::string("database or disk is full"), std::string("check: not whole")})
         if (kept.find(w) != std::string::npos) return true;
@@ -381,38 +417,54 @@ TEST(SaveFaults, EverySavePathKeepsTheOldStateAtEveryFailedWrite)
     std::optional<QApplication> app;
     std::string log;
     SetLogSink([&](std::string_view line) { log.append(line).append("\n"); });
-    std::map<std::string, int> failed;
+    // Failures held, by path, then step and mode.
+    std::map<std::string, std::map<std::string, int>> failed;
     for (const SavePath& path : kPaths) {
         SCOPED_TRACE(path.name);
         if (path.widgets && !app) app.emplace(argc, argv);
         EXPECT_EQ(path.widgets, QCoreApplication::instance() != nullptr);
-        for (const WriteStep step : {WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
-            for (int nth = 1; nth < 500; ++nth) {
-                SCOPED_TRACE(nth);
-                TempDir dir;
-                const fs::path home = fs::canonical(dir.path());
-                path.setUp(home);
-                const std::string before = State(path, home);
-                const std::vector<std::string> names = Names(home);
-                log.clear();
-                FailNthStep(home.string(), step, nth);
-                const Outcome out = path.save(home);
-                const bool hit = StopFailing();
-                if (out.saved) {
-                    // Through, with or without a failure it got past.
-                    EXPECT_NE(State(path, home), before);
-                    if (hit) continue;
-                    break;
+        for (const bool persistent : {false, true}) {
+            SCOPED_TRACE(persistent ? "persistent" : "once");
+            for (const WriteStep step : kWriteSteps) {
+                SCOPED_TRACE(StepName(step));
+                for (int nth = 1; nth < 500; ++nth) {
+                    SCOPED_TRACE(nth);
+                    TempDir dir;
+                    const fs::path home = fs::canonical(dir.path());
+                    path.setUp(home);
+                    const std::string before = State(path, home);
+                    const std::vector<std::string> names = Names(home);
+                    log.clear();
+                    FailNthStep(home.string(), step, nth, persistent);
+                    Outcome out = path.save(home);
+                    const bool hit = StopFailing();
+                    if (path.finish) out = path.finish(home, out);
+                    if (out.saved) {
+                        // Through, with or without a failure it got past.
+                        EXPECT_NE(State(path, home), before);
+                        if (hit) continue;
+                        break;
+                    }
+                    ASSERT_TRUE(hit) << out.said;
+                    ++failed[path.name][std::string(StepName(step)) + (persistent ? "+" : "")];
+                    EXPECT_EQ(State(path, home), before);
+                    EXPECT_EQ(Names(home), names);
+                    std::vector<std::string> named = names; // the file being made is named too
+                    if (path.file) named.push_back(path.file);
+                    EXPECT_FALSE(HasLatin(out.said, home, named)) << out.said;
+                    EXPECT_TRUE(HoldsCause(out.detail + log, FailedStepErrno(step))) << out.detail << log;
                 }
-                ASSERT_TRUE(hit) << out.said;
-                ++failed[path.name];
-                EXPECT_EQ(State(path, home), before);
-                EXPECT_EQ(Names(home), names);
-                EXPECT_FALSE(HasLatin(out.said, home, names)) << out.said;
-                EXPECT_TRUE(HoldsCause(out.detail + log, FailedStepErrno(step))) << out.detail << log;
             }
         }
     }
     SetLogSink(nullptr);
-    for (const auto& [name, n] : failed) std::printf("%s: %d failed, each held\n", name.c_str(), n);
+    // "+": the step failed from the nth on.
+    for (const auto& [name, steps] : failed) {
+        std::printf("%s:", name.c_str());
+        for (const auto& [step, n] : steps) std::printf(" %s %d", step.c_str(), n);
+        std::printf(", each held\n");
+    }
+    std::printf("自社登録の繰越: %d left carried with the old settings file, said, and finished at the next start\n",
+                gFinishedAtNextStart);
+    EXPECT_GT(gFinishedAtNextStart, 0);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/common/DrawErrMsg.h"
 #include "ledger/common/ShownFailure.h"
+#include "platform/core/Failure.h"
 #include "platform/ui/Prompt.h"
 
 #include <QCursor>
@@ -33,7 +34,7 @@ private:
 };
 
 // A failed step: its message has been shown; the exit path follows.
-struct FailureAlreadyShown {};
+struct FailureAlreadyShown : Failure {};
 
 class JobRun {
 public:
@@ -52,7 +53,7 @@ public:
             // Its message has been shown; only the exit path is left.
         } catch (const AutomationError& e) {
             Warn(ShownFailure("JournalPrint", e));
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             Warn(ShownFailure("JournalPrint", e));
         }
         Exit();
@@ -159,14 +160,14 @@ private:
         if (outputOpen_) {
             try {
                 ink_.Call(job_.Mode == OutputMode::Printer ? "AbortPrinter" : "AbortDocument");
-            } catch (const std::exception& e) {
+            } catch (const Failure& e) {
                 LogLine("JournalPrint", "Inkplate abort: " + LogText(e));
             }
         }
         if (form_ && formOpen_) {
             try {
                 form_.Call("Close");
-            } catch (const std::exception& e) {
+            } catch (const Failure& e) {
                 LogLine("JournalPrint", "Inkplate form close: " + LogText(e));
             }
         }

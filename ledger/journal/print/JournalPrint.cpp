@@ -39,7 +39,7 @@ bool Prepare(DrawingJob& job, OutputMode mode, const SideWords& words, JournalRe
         if (mode != OutputMode::Document) job.PrintFolder = PrintFolderPath();
         else job.DocumentFile = ReportDocumentFile(words, report);
         return true;
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
@@ -104,7 +104,7 @@ bool PrintLedger(const ObjectRef& control, OutputMode mode, const SideWords& wor
         LedgerReport report = BuildLedgerReport(words, settings.PrintName, party, lines);
         job.Header = std::move(report.Header);
         job.Pages = std::move(report.Pages);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
@@ -113,7 +113,7 @@ bool PrintLedger(const ObjectRef& control, OutputMode mode, const SideWords& wor
         FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
             return LedgerFigureName(words, party, page, field);
         });
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }
@@ -137,7 +137,7 @@ bool PrintSummary(const ObjectRef& control, OutputMode mode, const SideWords& wo
         FitFigures(job.FormFile, job.Pages, [&](const ReportPage& page, const std::string& field) {
             return SummaryFigureName(words, page, field);
         });
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(ShownFailure("JournalPrint", e), context);
         return false;
     }

@@ -153,7 +153,7 @@ void JournalDialog::Load()
         settingsNotice_ = Q(check.Message);
         if (check.State == SettingsAgreement::Differ) settingsNotice_ += "\n自社登録で繰越の計算を行ってください。";
         if (check.RecordBytes) settingsNotice_ += "\n自社登録を開いて閉じると、設定ファイルを書き直します。";
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         settingsNotice_ = "補助簿DBの自社設定の記録を読めません。\n" + Q(ShownFailure("Journal", e));
     }
     global_.gsReadCompany();
@@ -169,7 +169,7 @@ void JournalDialog::FillItemNames()
     try {
         for (const auto& row : db_.Query("SELECT \"品名\" FROM \"品名\" WHERE \"品名\" IS NOT NULL ORDER BY _rowid_"))
             if (auto s = std::get_if<std::string>(&row[0])) names << Q(*s);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         // The 品名 cell still takes typed text, so the journal opens without
         // the list once the person is told.
         Warn("品名の一覧を読めません。品名は入力してください。\n" + Q(ShownFailure("Journal", e)), this);
@@ -480,7 +480,7 @@ void JournalDialog::FirstPaint()
     auto step = [this](auto&& f) {
         try {
             f();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             Warn(Q(ShownFailure("Journal", e)), this);
         }
     };
@@ -567,7 +567,7 @@ bool JournalDialog::SaveBook()
         BusyCursor busy;
         model_.Relayout([this] { book_->Save(); });
         return true;
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(kErrorPrefix + Q(ShownFailure("Journal", e)), this);
         return false;
     }
@@ -595,7 +595,7 @@ void JournalDialog::Refused(JournalColumn column, const std::string& message)
     Warn(Q(message), this);
 }
 
-void JournalDialog::WarnAndReturnTo(const std::exception& e, int column)
+void JournalDialog::WarnAndReturnTo(const Failure& e, int column)
 {
     Warn(Q(ShownFailure("Journal", e)), this);
     QModelIndex at = grid_->currentIndex();
@@ -629,7 +629,7 @@ void JournalDialog::KeyEntry(int key)
         } else {
             MoveTo(at.row() + 1, Col(JournalColumn::DataNo));
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         WarnAndReturnTo(e, Col(JournalColumn::Year));
     }
 }
@@ -658,14 +658,14 @@ void JournalDialog::cmdZandaka_Click()
             model_.Reload();
             ui::Inform(Q(kReadOthersLinesMessage), this);
         }
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         model_.Reload();
         said_ = Q(ShownFailure("Journal", e));
         WarnAndReturnTo(e, Col(JournalColumn::Month));
     }
     try {
         if (!book_->NewLine()) book_->AppendNewLine();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SayOnce(Q(ShownFailure("Journal", e)), kNewLineFailedMessage);
     }
     model_.Reload();
@@ -696,7 +696,7 @@ void JournalDialog::cmdRefresh_Click()
     try {
         book_->SearchPeriod();
         book_->AppendNewLine();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         Warn(Q(ShownFailure("Journal", e)), this);
     }
     model_.Reload();
@@ -711,7 +711,7 @@ void JournalDialog::cmdDelete_Click()
     int row = at.row();
     try {
         book_->DeleteLine(static_cast<size_t>(row));
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         WarnAndReturnTo(e, Col(JournalColumn::Month));
         return;
     }
@@ -736,7 +736,7 @@ bool JournalDialog::Form_QueryUnload()
         try {
             BusyCursor busy;
             model_.Relayout([this] { book_->Save(); });
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             ui::Answer a = ui::Ask(kErrorPrefix + Q(ShownFailure("Journal", e)) + "\n" + kCloseWithoutSaving, ui::Buttons::YesNo,
                                    ui::Answer::No, this);
             if (a != ui::Answer::Yes) return false;

@@ -92,7 +92,7 @@ private:
     void ChangeIme(int column);
     bool SaveBook();
     void ShowNewLine();
-    void WarnAndReturnTo(const std::exception& e, int column);
+    void WarnAndReturnTo(const Failure& e, int column);
     void CloseOpenEditor();
     // A failure is said once, though the steps after it meet it again.
     void SayOnce(const QString& cause, const QString& before = {});

@@ -41,7 +41,7 @@ bool JournalDialog::PrintLedgerOut(OutputMode mode)
     // Balances first: a failure or an empty journal starts nothing.
     try {
         book_->CalcRunningBalance();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         model_.Reload();
         SayOnce(QString::fromStdString(ShownFailure("Journal", e)));
         return false;
@@ -64,7 +64,7 @@ bool JournalDialog::PrintSummaryOut(OutputMode mode, JournalReport& report)
     SummaryData data;
     try {
         data = BuildSummaryData(db_, words_, book_->Period());
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ui::Warn(QString::fromStdString(ShownFailure("Journal", e)), this);
         return false;
     }
@@ -79,7 +79,7 @@ void JournalDialog::ShowDocument(JournalReport report, bool doneWhenStarted)
     std::string document;
     try {
         document = ReportDocumentFile(words_, report);
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         ui::Warn(QString::fromStdString(ShownFailure("Journal", e)), this);
         return;
     }
@@ -97,14 +97,14 @@ void JournalDialog::RecomputeAfterPrint(int passes)
     for (int i = 0; i < passes; ++i) {
         try {
             book_->CalcRunningBalance();
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             SayOnce(QString::fromStdString(ShownFailure("Journal", e)));
             break;
         }
     }
     try {
         if (!book_->NewLine()) book_->AppendNewLine();
-    } catch (const std::exception& e) {
+    } catch (const Failure& e) {
         SayOnce(QString::fromStdString(ShownFailure("Journal", e)), kNewLineFailedMessage);
     }
     said_.clear();

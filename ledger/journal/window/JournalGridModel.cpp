@@ -1,6 +1,7 @@
 #include "ledger/journal/window/JournalGridModel.h"
 
 #include "ledger/common/EntryValue.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 
 #include <QLocale>
@@ -215,7 +216,7 @@ QVariant JournalGridModel::data(const QModelIndex& index, int role) const
         std::optional<int64_t> product;
         try {
             product = YenAmount(*l->UnitPrice, *l->Quantity);
-        } catch (const std::range_error&) {
+        } catch (const AmountOverflow&) {
             // A product past the range is none: the tip then says the
             // amount stands as typed, which is the whole of the news.
         }

@@ -1,5 +1,6 @@
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/JournalSide.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/LedgerSchema.h"
 #include "platform/db/Recordset.h"
 #include "support/TempDir.h"
@@ -79,7 +80,7 @@ TEST(FiscalPeriod, FromSettings)
         Fiscal(2005, 4, 1.5f, 2006, 3, 31), Fiscal(2006, 4, 1, 2005, 3, 31), Fiscal(0, 0, 0, 0, 0, 0),
         Fiscal(2005, 4, 1, 2006, 3, 0),
     };
-    for (const CompanySettings& s : bad) EXPECT_THROW(FiscalPeriod::From(s), std::invalid_argument);
+    for (const CompanySettings& s : bad) EXPECT_THROW(FiscalPeriod::From(s), PeriodError);
 }
 
 TEST(FiscalPeriod, WholeDatesAndYears)

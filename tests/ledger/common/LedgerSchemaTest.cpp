@@ -1,3 +1,4 @@
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/MonthFunctions.h"
 #include "ledger/common/PartyRegistrations.h"
@@ -75,7 +76,7 @@ TEST_F(Schema, RejectsMonth13AndATextYear)
     rs.Edit();
     rs.SetField("日", DbNull);
     rs.Update();
-    EXPECT_THROW(LineDateOf(rs), std::invalid_argument);
+    EXPECT_THROW(LineDateOf(rs), PeriodError);
 }
 
 TEST_F(Schema, JournalOrderAndQuantityTimesPrice)

@@ -1,5 +1,7 @@
 #include "control/typelib/TvlError.h"
+#include "ledger/common/CompanyFile.h"
 #include "ledger/common/DrawErrMsg.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "ledger/common/ShownFailure.h"
 #include "engine/core/EngineLog.h"
@@ -66,8 +68,8 @@ TEST(Money, UnitPriceTimesQuantityRoundsHalfToEven)
     EXPECT_EQ(YenAmount(100, 2.49), 249);
     EXPECT_EQ(YenAmount(1980, 12), 23760);
     EXPECT_EQ(YenAmount(0.1, 0.1), 0);
-    EXPECT_THROW(YenAmount(1e300, 1e300), std::range_error);
-    EXPECT_THROW(YenAmount(1e16, 1), std::range_error);
+    EXPECT_THROW(YenAmount(1e300, 1e300), AmountOverflow);
+    EXPECT_THROW(YenAmount(1e16, 1), AmountOverflow);
 }
 
 // A screen shows a failure's own words, and the log gets its cause as well:
@@ -83,14 +85,14 @@ TEST(ShownFailure, APersonReadsJapaneseTheLogTheCause)
     } rows[] = {
         {[] { Database().Execute("DELETE FROM 品名"); }, "内部の誤りのため", "misuse: database is not open"},
         {[&] { Database::Open(dir.file("folder.MDB")).Query("SELECT 1"); }, "データベースファイル", "unable to open database file"},
-        {[] { throw std::runtime_error("設定ファイルを読めません"); }, "設定ファイルを読めません", ""},
+        {[] { throw CompanyFileError(0, 0, "設定ファイルを読めません"); }, "設定ファイルを読めません", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.shown);
         try {
             r.fail();
             ADD_FAILURE() << "no failure";
-        } catch (const std::exception& e) {
+        } catch (const Failure& e) {
             const std::string shown = ShownFailure("Test", e);
             EXPECT_EQ(shown.rfind(r.shown, 0), 0u) << shown;
             const std::string line = RecentLogLines().back();

@@ -1,3 +1,4 @@
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/common/MonthFunctions.h"
 
 #include "support/FiscalColumnCases.h"
@@ -19,9 +20,9 @@ TEST(MonthFunctions, MonthLengthsWithGregorianLeapYears)
         {14, 2004, 29}, {12, 2005, 31}, {1, 2005, 31}, {4, 2005, 30}, {24, 2005, 31},
     };
     for (const Case& c : cases) EXPECT_EQ(gfTsuki(c.month, c.year), c.days) << c.month << "/" << c.year;
-    EXPECT_THROW(gfTsuki(0, 2005), std::invalid_argument);
-    EXPECT_THROW(gfTsuki(25, 2005), std::invalid_argument);
-    EXPECT_THROW(gfTsuki(2, 10000), std::invalid_argument);
+    EXPECT_THROW(gfTsuki(0, 2005), PeriodError);
+    EXPECT_THROW(gfTsuki(25, 2005), PeriodError);
+    EXPECT_THROW(gfTsuki(2, 10000), PeriodError);
 }
 
 // The fiscal month of each line, as the month totals place it.
@@ -75,8 +76,8 @@ TEST(MonthFunctions, LeapFebruaryIsMeasuredInItsOwnYear)
     EXPECT_EQ(MonthOf(april2003, 31, {2004, 3, 1}), 12);
     // The line's own 年 decides: February 2003 has no 29th, and is no month
     // of this year anyway.
-    EXPECT_THROW(MonthOf(april2003, 31, {2003, 2, 29}), std::invalid_argument);
-    EXPECT_THROW(MonthOf(april2003, 31, {2003, 2, 28}), std::invalid_argument);
+    EXPECT_THROW(MonthOf(april2003, 31, {2003, 2, 29}), PeriodError);
+    EXPECT_THROW(MonthOf(april2003, 31, {2003, 2, 28}), PeriodError);
 }
 
 TEST(MonthFunctions, EndMonthLineAfterJanuaryLandsInMarch)
@@ -125,7 +126,7 @@ TEST(MonthFunctions, ImpossibleClosingDaysAndLinesAreRefused)
         {20, {2006, 4, 1}},    // the day after it ends
     };
     for (const auto& r : refused)
-        EXPECT_THROW(MonthOf(kApril2005, r.closing, r.line), std::invalid_argument)
+        EXPECT_THROW(MonthOf(kApril2005, r.closing, r.line), PeriodError)
             << r.closing << " " << r.line.year << "/" << r.line.month << "/" << r.line.day;
 }
 
@@ -137,9 +138,9 @@ TEST(MonthFunctions, BoundsFromSettings)
     EXPECT_EQ(f.StartMonth, 4);
     EXPECT_EQ(f.EndYear, 2006);
     s.StartMonth = 4.5f;
-    EXPECT_THROW(FiscalBounds::From(s), std::invalid_argument);
+    EXPECT_THROW(FiscalBounds::From(s), PeriodError);
     s.StartMonth = 13;
-    EXPECT_THROW(FiscalBounds::From(s), std::invalid_argument);
+    EXPECT_THROW(FiscalBounds::From(s), PeriodError);
 }
 
 } // namespace
@@ -219,12 +220,12 @@ TEST(MonthFunctions, FiscalMonthsAreTheMonthsFromTheStartClosedOnThePartysDay)
             EXPECT_EQ(MonthOf(fiscal, c.closingDay, w.last), int(k) + 1) << c.what << " " << nvtest::DayText(w.last);
         }
         EXPECT_EQ(got, want) << c.what;
-        EXPECT_THROW(MonthOf(fiscal, c.closingDay, nvtest::DayBefore(c.start)), std::invalid_argument) << c.what;
+        EXPECT_THROW(MonthOf(fiscal, c.closingDay, nvtest::DayBefore(c.start)), PeriodError) << c.what;
     }
     // Not a day of its month in the year the line falls in.
-    EXPECT_THROW(MonthOf(kApril2005, 31, {2006, 2, 29}), std::invalid_argument);
+    EXPECT_THROW(MonthOf(kApril2005, 31, {2006, 2, 29}), PeriodError);
     // Every day once: the next year takes over the day after.
-    EXPECT_THROW(MonthOf(FromStart(2025, 10, 16), 20, {2026, 10, 16}), std::invalid_argument);
+    EXPECT_THROW(MonthOf(FromStart(2025, 10, 16), 20, {2026, 10, 16}), PeriodError);
     EXPECT_EQ(MonthOf(FromStart(2026, 10, 16), 20, {2026, 10, 16}), 1);
 }
 
@@ -236,8 +237,8 @@ TEST(MonthFunctions, HeadingMonthsCountFromTheStartMonth)
         months += "|";
     }
     EXPECT_EQ(months, "1,2,3,4,5,6,7,8,9,10,11,12,|4,5,6,7,8,9,10,11,12,1,2,3,|12,1,2,3,4,5,6,7,8,9,10,11,|");
-    EXPECT_THROW(CalendarMonthOf(4, 13), std::invalid_argument);
-    EXPECT_THROW(CalendarMonthOf(0, 1), std::invalid_argument);
+    EXPECT_THROW(CalendarMonthOf(4, 13), PeriodError);
+    EXPECT_THROW(CalendarMonthOf(0, 1), PeriodError);
 }
 
 } // namespace

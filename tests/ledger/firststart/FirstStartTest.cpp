@@ -468,7 +468,7 @@ TEST_F(FirstStartTest, ACrashBetweenTheDatabaseAndTheSettingsIsMendedAtTheNextSt
 
         script->Clear();
         nv::SetFaultHandler([](const char* step) {
-            if (std::string(step) == "company.w1") throw std::runtime_error(std::string("中断しました: ") + step);
+            if (std::string(step) == "company.w1") throw nv::Failure(std::string("中断しました: ") + step);
         });
         // The stop is said and closing without saving answered yes, as the
         // process would have ended there.

@@ -90,11 +90,11 @@ TEST(JournalEntry, RefusesWhatDoesNotConvert)
     JournalEntry e = open(wide);
     EXPECT_EQ(e.Party.PartyNo, 40000);
     EXPECT_EQ(e.Party.Name, std::string(50, 'x'));   // a register text is cut to its width
-    EXPECT_THROW(open(PartyItems(), 2), std::invalid_argument);
-    EXPECT_THROW(open(PartyItems(), 3), std::invalid_argument);
+    EXPECT_THROW(open(PartyItems(), 2), EntryError);
+    EXPECT_THROW(open(PartyItems(), 3), EntryError);
     EXPECT_THROW(OpenJournalEntry(JournalSide::Sales, Variant("/x/"), Variant(int16_t(1)), settings,
                                   MakeArray(PartyItems())),
-                 std::invalid_argument);
+                 EntryError);
     EXPECT_THROW(OpenJournalEntry(JournalSide::Purchases, Variant("/x/"), Variant(int16_t(1)), Variant("no"),
                                   MakeArray(PartyItems())),
                  EntryError);

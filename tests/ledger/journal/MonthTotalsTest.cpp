@@ -1,5 +1,6 @@
 #include "JournalTestDb.h"
 
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/journal/MonthTotals.h"
 #include "support/FiscalColumnCases.h"
 
@@ -68,7 +69,7 @@ TEST(MonthTotals, OpeningAndBalancesCarryFromMonthToMonth)
     EXPECT_EQ(both[36], 50000);
     EXPECT_EQ(ComputeMonthTotals({}, 31, year), MonthTotals{});
     EXPECT_THROW(ComputeMonthTotals({{{2005, 4, 1}, INT64_MAX, {}, 1}, {{2005, 4, 2}, 1, {}, {}}}, 31, year),
-                 std::range_error);
+                 AmountOverflow);
 }
 
 TEST_P(MonthTotalsBothSides, WorkedExampleClosingAtMonthEnd)
@@ -240,7 +241,7 @@ TEST_P(MonthTotalsBothSides, ATotalTooLargeNamesItsParty)
     auto message = [&] {
         try {
             BuildSummaryData(t.db, t.Words(), Period(t));
-        } catch (const std::range_error& e) {
+        } catch (const AmountOverflow& e) {
             return std::string(e.what());
         }
         return std::string("no error");

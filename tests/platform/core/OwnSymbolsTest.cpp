@@ -1,11 +1,13 @@
-// No library or program of ours defines a dynamic symbol that a library it
-// links defines too (FreeType, Qt, SQLite, libtiff, libgsf, the C library,
-// ...): where both do, the dynamic linker binds every caller in the process,
-// that library's own included, to whichever it finds first, so the other
-// library's behaviour would change with link order and break unseen when
-// either changes.
+// No library, plug-in or program of ours defines a dynamic symbol that
+// another library in the same process defines too (FreeType, Qt, SQLite,
+// libtiff, libgsf, the C library, ...), whether it links that library or not:
+// where both do, the dynamic linker binds every caller in the process, that
+// library's own included, to whichever it finds first, so the other library's
+// behaviour would change with load order and break unseen when either
+// changes. A process is a program with the plug-ins it loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,71 +35,98 @@ std::string Output(const std::string& command)
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// The dynamic symbols `file` defines, by name without version; `strongOnly`
-// leaves out weak ones (inline functions and template instances, which every
-// user of a header may define alike) and the slots the linker made in a
-// program for a library's data (copy relocations), which define nothing.
-std::set<std::string> Defined(const fs::path& file, bool strongOnly)
+// The dynamic symbols `file` defines, by name without version, each with
+// whether the definition is weak (an inline function or a template instance
+// that every user of a header may define alike). Left out: the slots the
+// linker made in a program for a library's data (copy relocations) and the
+// marks it puts in every file, which define nothing of anyone's.
+const std::map<std::string, bool>& Defined(const fs::path& file)
 {
+    static std::map<fs::path, std::map<std::string, bool>> known;
+    if (auto it = known.find(file); it != known.end()) return it->second;
     std::set<std::string> copied;
-    if (strongOnly) {
-        std::istringstream relocs(Output("readelf -rW " + Quoted(file) + " 2>/dev/null"));
-        for (std::string line; std::getline(relocs, line);)
-            if (line.find("_COPY") != std::string::npos) {
-                std::istringstream words(line);
-                std::string w, last;
-                for (int i = 0; words >> w; ++i)
-                    if (i == 4) last = w;
-                copied.insert(last.substr(0, last.find('@')));
-            }
-    }
-    std::set<std::string> names;
+    std::istringstream relocs(Output("readelf -rW " + Quoted(file) + " 2>/dev/null"));
+    for (std::string line; std::getline(relocs, line);)
+        if (line.find("_COPY") != std::string::npos) {
+            std::istringstream words(line);
+            std::string w, last;
+            for (int i = 0; words >> w; ++i)
+                if (i == 4) last = w;
+            copied.insert(last.substr(0, last.find('@')));
+        }
+    static const std::set<std::string> kLinkerMarks{"__bss_start", "_edata", "_end", "_init", "_fini"};
+    std::map<std::string, bool> names;
     std::istringstream lines(Output("nm -D --defined-only " + Quoted(file) + " 2>/dev/null"));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string address, type, name;
-        if (!(words >> address >> type >> name)) continue;
-        if (strongOnly && (type == "W" || type == "V" || type == "w" || type == "v" || type == "u" || type == "A"))
-            continue;
+        if (!(words >> address >> type >> name) || type == "A") continue;
         name = name.substr(0, name.find('@'));
-        // Marks the linker puts in every library and program (the ends of
-        // its data), which define no function or object of anyone's.
-        static const std::set<std::string> kLinkerMarks{"__bss_start", "_edata", "_end", "_init", "_fini"};
-        if (strongOnly && kLinkerMarks.count(name)) continue;
-        if (!copied.count(name)) names.insert(name);
+        if (kLinkerMarks.count(name) || copied.count(name)) continue;
+        names[name] = type == "W" || type == "V" || type == "w" || type == "v" || type == "u";
     }
-    return names;
+    return known[file] = names;
 }
 
-// The libraries outside `ours` that `file` links, directly or through others.
-std::vector<fs::path> LinkedOutside(const fs::path& file, const fs::path& ours)
+// The libraries loading `file` brings into a process, directly or through
+// others, `file` first.
+std::vector<fs::path> Loaded(const fs::path& file)
 {
-    std::vector<fs::path> libraries;
+    std::vector<fs::path> libraries{file};
     std::istringstream lines(Output("ldd " + Quoted(file) + " 2>/dev/null"));
     for (std::string line; std::getline(lines, line);) {
         const size_t arrow = line.find("=> /");
         if (arrow == std::string::npos) continue;
-        const std::string path = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
-        if (path.rfind(ours.string(), 0) != 0) libraries.emplace_back(path);
+        libraries.emplace_back(line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3));
     }
     return libraries;
 }
 
-// "file: name (also in library)" for each symbol `file` defines that a
-// library it links outside `ours` defines too.
-std::vector<std::string> TakenOver(const fs::path& file, const fs::path& ours)
+bool IsOurs(const fs::path& p, const fs::path& ours) { return p.string().rfind(ours.string(), 0) == 0; }
+
+// "file: name (also in library)" for each symbol a file of ours in one
+// process defines that a library outside ours in it defines too. A weak
+// definition of a C++ name (an inline function, a template instance, a
+// type's typeinfo) is the one its header gives every user alike, whoever
+// else defines it, and so are two weak ones; anything else, a C function
+// above all, takes the other's callers, weak or not.
+// What one file of ours takes over from one library: worked out once for
+// each pair, however many processes hold both.
+const std::vector<std::string>& TakenOverFrom(const fs::path& file, const fs::path& library)
 {
-    static std::map<fs::path, std::set<std::string>> theirs;
+    static std::map<std::pair<fs::path, fs::path>, std::vector<std::string>> known;
+    const auto key = std::make_pair(file, library);
+    if (auto it = known.find(key); it != known.end()) return it->second;
     std::vector<std::string> found;
-    const std::set<std::string> defined = Defined(file, true);
-    for (const fs::path& library : LinkedOutside(file, ours)) {
-        auto it = theirs.find(library);
-        if (it == theirs.end()) it = theirs.emplace(library, Defined(library, false)).first;
-        for (const std::string& name : defined)
-            if (it->second.count(name))
-                found.push_back(file.filename().string() + ": " + name + " (also in " + library.filename().string() + ")");
+    const std::map<std::string, bool>& theirs = Defined(library);
+    for (const auto& [name, weak] : Defined(file)) {
+        const auto it = theirs.find(name);
+        if (it != theirs.end() && !(weak && (it->second || name.starts_with("_Z"))))
+            found.push_back(file.filename().string() + ": " + name + (weak ? " (weak, also in " : " (also in ") +
+                            library.filename().string() + ")");
     }
-    return found;
+    return known[key] = found;
+}
+
+std::vector<std::string> TakenOver(const std::vector<fs::path>& process, const fs::path& ours)
+{
+    std::set<fs::path> files(process.begin(), process.end());
+    std::set<std::string> found;
+    for (const fs::path& file : files)
+        if (IsOurs(file, ours))
+            for (const fs::path& library : files)
+                if (!IsOurs(library, ours))
+                    for (const std::string& f : TakenOverFrom(file, library)) found.insert(f);
+    return {found.begin(), found.end()};
+}
+
+// A program with one plug-in loaded, or alone.
+std::vector<fs::path> Process(const fs::path& program, const fs::path& plugin = {})
+{
+    std::vector<fs::path> all = Loaded(program);
+    if (!plugin.empty())
+        for (fs::path& p : Loaded(plugin)) all.push_back(std::move(p));
+    return all;
 }
 
 bool IsElf(const fs::path& p)
@@ -107,27 +136,68 @@ bool IsElf(const fs::path& p)
     return in.read(magic, 4) && std::string(magic, 4) == "\x7f" "ELF";
 }
 
-TEST(OwnSymbols, NoLibraryOrProgramDefinesWhatALibraryItLinksDefines)
+std::vector<fs::path> ElfFiles(const fs::path& folder, bool plugins)
 {
-    const fs::path build = NV_BINARY_DIR;
-    int files = 0;
-    std::vector<std::string> found;
-    for (const char* folder : {"lib", "bin"})
-        for (const auto& entry : fs::directory_iterator(build / folder)) {
-            if (!entry.is_regular_file() || !IsElf(entry.path())) continue;
-            ++files;
-            for (std::string& f : TakenOver(entry.path(), build)) found.push_back(std::move(f));
-        }
-    EXPECT_GT(files, 10);
-    EXPECT_EQ(found, std::vector<std::string>{});
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && IsElf(entry.path()) &&
+            (!plugins || entry.path().filename().string().rfind("lib", 0) != 0))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
-// A module defining one of SQLite's functions while linking SQLite.
-TEST(OwnSymbols, AFunctionAlsoDefinedByALinkedLibraryIsFound)
+// Each program alone and with each plug-in of the build loaded as it loads
+// them (the ledger's screens, the control, the IME, the test plug-ins).
+TEST(OwnSymbols, NoProcessHasOneOfOurFilesDefineWhatAnotherLibraryInItDefines)
 {
-    const std::vector<std::string> found = TakenOver(NV_TAKES_OVER_MODULE, NV_BINARY_DIR);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].find("sqlite3_libversion (also in libsqlite3"), std::string::npos) << found[0];
+    const fs::path build = NV_BINARY_DIR;
+    const auto programs = ElfFiles(build / "bin", false);
+    const auto plugins = ElfFiles(build / "lib", true);
+    EXPECT_GE(programs.size(), 2u);
+    EXPECT_GT(plugins.size(), 8u);
+    std::set<std::string> found;
+    for (const fs::path& program : programs) {
+        for (std::string& f : TakenOver(Process(program), build)) found.insert(program.filename().string() + ": " + f);
+        for (const fs::path& plugin : plugins)
+            for (std::string& f : TakenOver(Process(program, plugin), build))
+                found.insert(program.filename().string() + " + " + plugin.filename().string() + ": " + f);
+    }
+    EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), std::vector<std::string>{});
+}
+
+// Planted plug-ins, each loaded into a program that has the library whose
+// function it defines.
+TEST(OwnSymbols, APluginDefiningAnotherLibrarysFunctionIsFound)
+{
+    const fs::path planted = NV_PLANTED_DIR, bin = fs::path(NV_BINARY_DIR) / "bin";
+    const struct {
+        const char* plugin;
+        const char* program;
+        const char* found; // empty: passes
+    } kRows[] = {
+        {"nv_test_defines_freetype_strong.so", "nivalo", "FT_Get_Char_Index (also in libfreetype"},
+        {"nv_test_defines_freetype_weak.so", "nivalo", "FT_Get_Char_Index (weak, also in libfreetype"},
+        {"nv_test_defines_tiff_strong.so", "pagelook", "TIFFOpen (also in libtiff"},
+        {"nv_test_defines_sqlite_weak.so", "nivalo", "sqlite3_libversion (weak, also in libsqlite3"},
+        {"nv_test_takes_over.so", "nivalo", "sqlite3_libversion (also in libsqlite3"},
+        {"nv_test_defines_own.so", "nivalo", ""},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.plugin);
+        // Only the one from before links the library it takes over.
+        const std::string needed = Output("readelf -d " + Quoted(planted / row.plugin));
+        for (const char* library : {"libfreetype", "libtiff", "libsqlite3"})
+            EXPECT_EQ(needed.find(library) != std::string::npos, std::string(row.plugin) == "nv_test_takes_over.so" &&
+                                                                     std::string(library) == "libsqlite3");
+        const std::vector<std::string> found = TakenOver(Process(bin / row.program, planted / row.plugin), NV_BINARY_DIR);
+        if (!*row.found) {
+            EXPECT_EQ(found, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+        EXPECT_TRUE(found[0].starts_with(std::string(row.plugin) + ": " + row.found)) << found[0];
+    }
 }
 
 } // namespace

@@ -114,9 +114,9 @@ TEST(Prompt, ScriptOutOfStepIsReported)
     auto& s = *owned;
     ScopedPrompt scope(std::move(owned));
     s.Then(Answer::Retry);
-    EXPECT_THROW(Ask("?", Buttons::YesNo), std::logic_error);
+    EXPECT_THROW(Ask("?", Buttons::YesNo), ScriptMismatch);
     s.Then(Answer::Ok);
-    EXPECT_THROW(CurrentPrompt().ChooseFile({}), std::logic_error);
+    EXPECT_THROW(CurrentPrompt().ChooseFile({}), ScriptMismatch);
 }
 
 TEST(Prompt, ScopedPromptRestoresThePrevious)

@@ -8,6 +8,7 @@
 #include "PrintFixture.h"
 #include "engine/format/TvPicture.h"
 #include "engine/model/TvData.h"
+#include "ledger/common/LedgerErrors.h"
 #include "ledger/journal/print/FigureFit.h"
 #include "ledger/journal/print/SummaryPages.h"
 #include "platform/core/Cp932.h"
@@ -433,7 +434,7 @@ TEST_F(PrintedPagesTest, NarrowedOnItsPageAloneOrRefused)
     try {
         fit.Apply(refused, name);
         ADD_FAILURE() << "printed";
-    } catch (const std::range_error& e) {
+    } catch (const AmountOverflow& e) {
         EXPECT_EQ(std::string(e.what()), "売掛金集計表 大口商事 の 7月 次月繰越 " + SeparatedFigure(std::string(40, '9')) +
                                              " は欄に収まる大きさで印刷できません");
     }
