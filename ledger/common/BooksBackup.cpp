@@ -26,23 +26,25 @@ std::string Absolute(const std::string& folder, const std::string& name)
     return p.lexically_normal().string();
 }
 
-BackupOutcome Refused(std::string text)
+StepOutcome Refused(std::string text)
 {
     LogLine(kLogName, text);
-    return {false, text, text};
+    StepOutcome refused = StepOutcome::Refused(text).ShownAs(StepOutcome::Tone::Error);
+    refused.cause = std::move(text);
+    return refused;
 }
 
 // The copy through Database::BackupTo; a failure becomes the outcome, its
 // cause logged, with `head` before the failure's own text.
 template <typename Copy>
-BackupOutcome Copied(const std::string& head, Copy&& copy)
+StepOutcome Copied(const std::string& head, Copy&& copy)
 {
     try {
         copy();
-        return {};
+        return StepOutcome::Done();
     } catch (const Failure& e) {
         const std::string said = ShownFailure(kLogName, e);
-        return {false, head + said, LogText(e)};
+        return StepOutcome::Failed(head + said, LogText(e));
     }
 }
 
@@ -60,7 +62,7 @@ std::string BooksBackup::ProposedName(int year, int month, int day) const
     return fs::path(TrimRight(databaseName_)).filename().string() + "バックアップ" + date + ".MDB";
 }
 
-BackupOutcome BooksBackup::Backup(const std::string& chosen) const
+StepOutcome BooksBackup::Backup(const std::string& chosen) const
 {
     const std::string target = chosen.empty() ? TrimRight(databaseName_) + "バックアップ.MDB" : chosen;
     const std::string from = Absolute(folder_, DbPathFor(folder_, databaseName_));
@@ -75,7 +77,7 @@ BackupOutcome BooksBackup::Backup(const std::string& chosen) const
     });
 }
 
-BackupOutcome BooksBackup::Copy(Database& books, const std::string& target)
+StepOutcome BooksBackup::Copy(Database& books, const std::string& target)
 {
     return Copied("", [&] { books.BackupTo(target); });
 }

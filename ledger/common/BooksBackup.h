@@ -4,22 +4,15 @@
 // back; the rules and the write are here, so that a test calls what the
 // button calls.
 //
-//   const BackupOutcome out = BooksBackup(g.AppFolderPath, g.Settings.DatabaseName).Backup(chosen);
-//   if (!out) show out.text;   // the log already holds out.cause
+//   const StepOutcome out = BooksBackup(g.AppFolderPath, g.Settings.DatabaseName).Backup(chosen);
+//   if (!out) show out.said;   // the log already holds out.cause
+#include "ledger/common/StepOutcome.h"
+
 #include <string>
 
 namespace nv {
 
 class Database;
-
-// What a backup came to: done, or the text a person reads and the cause
-// behind it (the system's or the library's words, the file), already logged.
-struct BackupOutcome {
-    bool done = true;
-    std::string text;
-    std::string cause;
-    explicit operator bool() const { return done; }
-};
 
 class BooksBackup {
 public:
@@ -34,9 +27,9 @@ public:
     // folder; empty: "<name>バックアップ.MDB" there). The books themselves and
     // books that are not there are refused; an older backup of the name stays
     // whole when the copy fails.
-    BackupOutcome Backup(const std::string& chosen) const;
+    StepOutcome Backup(const std::string& chosen) const;
     // 複写: the open books copied into target, through the same writer.
-    static BackupOutcome Copy(Database& books, const std::string& target);
+    static StepOutcome Copy(Database& books, const std::string& target);
 
 private:
     std::string folder_;

@@ -108,14 +108,11 @@ std::string NameInFolder(const std::filesystem::path& file, const std::string& f
     return std::filesystem::equivalent(whole.parent_path(), folder, ec) ? whole.filename().string() : whole.string();
 }
 
-EditorOutcome Failed(std::string said, std::string cause)
-{
-    return {false, std::move(said), EditorOutcome::Tone::Error, std::move(cause), {}};
-}
+using Tone = StepOutcome::Tone;
 
-EditorOutcome Asking(std::string question)
+StepOutcome Failed(std::string said, std::string cause)
 {
-    return {false, {}, EditorOutcome::Tone::Information, {}, std::move(question)};
+    return StepOutcome::Failed(std::move(said), std::move(cause));
 }
 
 } // namespace
@@ -404,7 +401,7 @@ std::string CompanyEditor::NoDatabase()
     return {};
 }
 
-EditorOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const std::string& why)
+StepOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const std::string& why)
 {
     try {
         SettingsStore::SaveFileAlone(next);
@@ -412,12 +409,12 @@ EditorOutcome CompanyEditor::SaveWithoutBooks(const ModuleGlobal& next, const st
         return Failed("保存できませんでした。\n" + ShownFailure("Company", e), e.what());
     }
     g_ = next;
-    return {true,
-            "設定は保存しました。補助簿DBを使用できないため、繰越の計算と〆切期日の書き込みは行っていません。\n" + why,
-            EditorOutcome::Tone::Warning, why, {}};
+    return StepOutcome::DoneSaying(
+        "設定は保存しました。補助簿DBを使用できないため、繰越の計算と〆切期日の書き込みは行っていません。\n" + why,
+        Tone::Warning, why);
 }
 
-EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
+StepOutcome CompanyEditor::Save(bool rewriteAgreed)
 {
     ReadBack r;
     try {
@@ -433,7 +430,7 @@ EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
     // Without usable books the settings are saved all the same.
     if (const std::string why = NoDatabase(); !why.empty()) return SaveWithoutBooks(next, why);
     if (r.StartChanged && !rewriteAgreed)
-        if (const auto question = RewriteQuestion(r.Settings)) return Asking(*question);
+        if (const auto question = RewriteQuestion(r.Settings)) return StepOutcome::Asking(*question);
     std::string warning;
     try {
         // The books move only to a start typed in this visit (or agreed to
@@ -459,16 +456,16 @@ EditorOutcome CompanyEditor::Save(bool rewriteAgreed)
     }
     g_ = next;
     recordTaken_ = false;
-    if (!warning.empty()) return {true, warning, EditorOutcome::Tone::Error, warning, {}};
-    return {};
+    if (!warning.empty()) return StepOutcome::DoneSaying(warning, Tone::Error, warning);
+    return StepOutcome::Done();
 }
 
-EditorOutcome CompanyEditor::Carry(bool rewriteAgreed)
+StepOutcome CompanyEditor::Carry(bool rewriteAgreed)
 {
     try {
         const ReadBack r = Read();
         if (!rewriteAgreed)
-            if (const auto question = RewriteQuestion(r.Settings)) return Asking(*question);
+            if (const auto question = RewriteQuestion(r.Settings)) return StepOutcome::Asking(*question);
         // The new start reaches company.w1 with the carry-forward, so the
         // two never disagree; the screen's other edits wait for 閉じる.
         ModuleGlobal next = g_;
@@ -484,33 +481,33 @@ EditorOutcome CompanyEditor::Carry(bool rewriteAgreed)
         g_ = next;
         const std::string done = "繰越の計算が終わりました (期首 " + JapaneseDate(StartOf(s)) + ")。";
         gsStatusText(status_, done);
-        if (warning.empty()) return {true, done, EditorOutcome::Tone::Information, {}, {}};
-        return {true, done + "\n" + warning, EditorOutcome::Tone::Error, warning, {}};
+        if (warning.empty()) return StepOutcome::DoneSaying(done, Tone::Information);
+        return StepOutcome::DoneSaying(done + "\n" + warning, Tone::Error, warning);
     } catch (const Failure& e) {
         return Failed(ShownFailure("Company", e), e.what());
     }
 }
 
-EditorOutcome CompanyEditor::UseDatabase(const std::string& name)
+StepOutcome CompanyEditor::UseDatabase(const std::string& name)
 {
     if (Utf8CharCount(name) > kDatabaseNameWidth)
         return Failed("データベース名は" + std::to_string(kDatabaseNameWidth) + "文字以内にしてください: " + name, name);
     db_ = Database();
     recordTaken_ = false;
     g_.Settings.DatabaseName = FixedText(name, kDatabaseNameWidth);
-    return {};
+    return StepOutcome::Done();
 }
 
-EditorOutcome CompanyEditor::ChooseDatabase(const std::optional<std::string>& chosen)
+StepOutcome CompanyEditor::ChooseDatabase(const std::optional<std::string>& chosen)
 {
     std::string name = kDefaultDatabaseName;
     if (chosen && !chosen->empty()) name = NameInFolder(*chosen, g_.AppPath);
     return UseDatabase(name);
 }
 
-EditorOutcome CompanyEditor::CopyDatabase(const std::optional<std::string>& chosen)
+StepOutcome CompanyEditor::CopyDatabase(const std::optional<std::string>& chosen)
 {
-    if (!chosen || Trimmed(*chosen).empty()) return {false, {}, EditorOutcome::Tone::Information, {}, {}};
+    if (!chosen || Trimmed(*chosen).empty()) return StepOutcome::Refused({});   // cancelled: nothing to say
     std::error_code ec;
     const std::string target = std::filesystem::absolute(*chosen, ec).lexically_normal().string();
     const std::string current = DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName);
@@ -518,7 +515,7 @@ EditorOutcome CompanyEditor::CopyDatabase(const std::optional<std::string>& chos
         return Failed("使用中のデータベースには複写できません。", target);
     const std::string name = NameInFolder(*chosen, g_.AppPath);
     if (Utf8CharCount(name) > kDatabaseNameWidth) return UseDatabase(name);
-    if (const BackupOutcome out = BooksBackup::Copy(Db(), target); !out) return Failed(out.text, out.cause);
+    if (StepOutcome copied = BooksBackup::Copy(Db(), target); !copied) return copied;
     return UseDatabase(name);
 }
 

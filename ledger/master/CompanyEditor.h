@@ -11,6 +11,7 @@
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/SettingsStore.h"
 #include "ledger/common/StatusText.h"
+#include "ledger/common/StepOutcome.h"
 #include "platform/core/Failure.h"
 #include "platform/db/Database.h"
 
@@ -34,20 +35,6 @@ struct CompanyValues {
     std::array<std::string, 3> EndLabels;
     std::array<bool, 4> FirstOption{};
     std::array<std::string, 2> ClosingDays;
-};
-
-// What a step did: done or not, what the person is told (nothing when
-// empty) and how, and the cause for the log.
-struct EditorOutcome {
-    enum class Tone { Information, Warning, Error };
-    bool Done = true;
-    std::string Said;
-    Tone Shown = Tone::Information;
-    std::string Cause;
-    // Not done, nothing written: the question to put first (a carry that
-    // would rewrite 繰越金額 already carried); the step runs when called
-    // again with the person's yes.
-    std::string Question;
 };
 
 // The books as the screen opens or after others were chosen.
@@ -103,13 +90,13 @@ public:
     bool ReadOnly() const { return readOnly_; }
     // 閉じる: everything saved, or nothing. rewriteAgreed: the person said
     // yes to the outcome's question.
-    EditorOutcome Save(bool rewriteAgreed = false);
+    StepOutcome Save(bool rewriteAgreed = false);
     // 繰越の計算: the books carried to the start typed, and company.w1 given
     // that start; the other edits wait for Save().
-    EditorOutcome Carry(bool rewriteAgreed = false);
+    StepOutcome Carry(bool rewriteAgreed = false);
     // The file menu, with the file the person chose (nullopt: cancelled).
-    EditorOutcome ChooseDatabase(const std::optional<std::string>& chosen);
-    EditorOutcome CopyDatabase(const std::optional<std::string>& chosen);
+    StepOutcome ChooseDatabase(const std::optional<std::string>& chosen);
+    StepOutcome CopyDatabase(const std::optional<std::string>& chosen);
     // The books, opened on first use.
     Database& Db();
     // The data folder as the file dialogs propose it.
@@ -124,8 +111,8 @@ private:
     std::optional<LineDate> StartInForce();
     std::optional<std::string> RewriteQuestion(const CompanySettings& target);
     std::string NoDatabase();
-    EditorOutcome SaveWithoutBooks(const ModuleGlobal& next, const std::string& why);
-    EditorOutcome UseDatabase(const std::string& name);
+    StepOutcome SaveWithoutBooks(const ModuleGlobal& next, const std::string& why);
+    StepOutcome UseDatabase(const std::string& name);
 
     ModuleGlobal& g_;
     StatusBarPanels& status_;

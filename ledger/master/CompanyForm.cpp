@@ -72,7 +72,7 @@ constexpr Note kCarryNote{3, "事業年度を変更してからクリックす�
                              "前事業年度の元帳にデータがない取引先は、登録されている繰越金額のままです。"};
 constexpr Note kItemNotes[] = {{1, "元帳入力に必要な品名を登録します。"}, {4, "DB : データベースファイル"}};
 
-// By EditorOutcome::Tone.
+// By StepOutcome::Tone.
 constexpr ui::Icon kIcons[] = {ui::Icon::Information, ui::Icon::Warning, ui::Icon::Error};
 
 } // namespace
@@ -316,31 +316,31 @@ void CompanyForm::Offer(const BooksLook& look)
     }
 }
 
-bool CompanyForm::Show(const EditorOutcome& outcome)
+bool CompanyForm::Show(const StepOutcome& outcome)
 {
-    if (!outcome.Said.empty()) {
+    if (!outcome.said.empty()) {
         ui::Message m;
-        m.text = Q(outcome.Said);
-        m.icon = kIcons[int(outcome.Shown)];
+        m.text = Q(outcome.said);
+        m.icon = kIcons[int(outcome.tone)];
         m.parent = this;
         ui::CurrentPrompt().Ask(m);
     }
-    return outcome.Done;
+    return bool(outcome);
 }
 
 bool CompanyForm::SaveAll()
 {
-    EditorOutcome outcome = editor_.Save();
+    StepOutcome outcome = editor_.Save();
     if (Agreed(outcome)) outcome = editor_.Save(true);
-    if (!outcome.Done) lastFailure_ = outcome.Question.empty() ? outcome.Cause : outcome.Question;
+    if (!outcome) lastFailure_ = outcome.question.empty() ? outcome.cause : outcome.question;
     return Show(outcome);
 }
 
 // Rewriting what was carried is never what happens by default.
-bool CompanyForm::Agreed(const EditorOutcome& outcome)
+bool CompanyForm::Agreed(const StepOutcome& outcome)
 {
-    return !outcome.Question.empty() &&
-           ui::Ask(Q(outcome.Question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes;
+    return !outcome.question.empty() &&
+           ui::Ask(Q(outcome.question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes;
 }
 
 bool CompanyForm::ConfirmCloseWithoutSaving()
@@ -368,7 +368,7 @@ void CompanyForm::reject()
 
 void CompanyForm::CarryForwardNow()
 {
-    const EditorOutcome outcome = editor_.Carry();
+    const StepOutcome outcome = editor_.Carry();
     if (Agreed(outcome)) Carry();
     else Show(outcome);
 }

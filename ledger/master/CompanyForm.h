@@ -60,8 +60,8 @@ private:
     void Offer(const BooksLook& look);
     void Carry();
     // Shows what a step returned; true when it was done.
-    bool Show(const EditorOutcome& outcome);
-    bool Agreed(const EditorOutcome& outcome);
+    bool Show(const StepOutcome& outcome);
+    bool Agreed(const StepOutcome& outcome);
     std::optional<std::string> AskFile(ui::FileMode mode);
     bool ConfirmCloseWithoutSaving();
 

@@ -366,8 +366,8 @@ void MenuForm::OfferBackup()
     r.parent = this;
     std::optional<QString> chosen = ui::CurrentPrompt().ChooseFile(r);
     if (!chosen) return;
-    const BackupOutcome out = BooksBackup(g_.AppFolderPath, g_.Settings.DatabaseName).Backup(chosen->toStdString());
-    if (!out) ShowError(Q(out.text));
+    const StepOutcome out = BooksBackup(g_.AppFolderPath, g_.Settings.DatabaseName).Backup(chosen->toStdString());
+    if (!out) ShowError(Q(out.said));
 }
 
 } // namespace nv

@@ -67,8 +67,6 @@ Outcome Attempt(const std::function<void()>& save)
 
 std::string Books(const fs::path& home) { return (home / "補助簿DB.MDB").string(); }
 
-Outcome Done(const BackupOutcome& out) { return {out.done, out.text, out.cause}; }
-
 void SaveJournal(const fs::path& home, bool balance)
 {
     JournalTestDb t(JournalSide::Purchases, Books(home));
@@ -164,10 +162,10 @@ struct NoStatus : StatusBarPanels {
 
 // What 自社登録's editor returned, as its screen shows it: a failure is what
 // it says as an error.
-Outcome Said(const EditorOutcome& out)
+Outcome Said(const StepOutcome& out)
 {
-    if (out.Shown != EditorOutcome::Tone::Error) return {};
-    return {false, out.Said, out.Cause};
+    if (out.tone != StepOutcome::Tone::Error) return {};
+    return {false, out.said, out.cause};
 }
 
 // The menu's next start, which puts a settings file left behind committed
@@ -315,8 +313,8 @@ const SavePath kPaths[] = {
     {"終了時のバックアップ", "控え.MDB", [](auto& home) { BooksToCopy(home, "控え.MDB"); },
      [](auto& home) {
          // What the menu runs once the person has chosen the file.
-         return Done(BooksBackup(home.string() + "/", FixedText("補助簿DB.MDB", kDatabaseNameWidth))
-                         .Backup((home / "控え.MDB").string()));
+         return Of(BooksBackup(home.string() + "/", FixedText("補助簿DB.MDB", kDatabaseNameWidth))
+                       .Backup((home / "控え.MDB").string()));
      },
      {}, false},
     {"複写", "複写.MDB", [](auto& home) { BooksToCopy(home, "複写.MDB"); },

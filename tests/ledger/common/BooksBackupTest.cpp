@@ -41,9 +41,9 @@ TEST(BooksBackup, TheBackupCopiesTheBooksOrSaysWhyNot)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.chosen);
-        const BackupOutcome out = BooksBackup(folder, FixedText(r.books, kDatabaseNameWidth)).Backup(r.chosen);
-        EXPECT_EQ(out.done, r.made != nullptr) << out.text;
-        EXPECT_EQ(out.text.rfind(r.said, 0), 0u) << out.text;
+        const StepOutcome out = BooksBackup(folder, FixedText(r.books, kDatabaseNameWidth)).Backup(r.chosen);
+        EXPECT_EQ(bool(out), r.made != nullptr) << out.said;
+        EXPECT_EQ(out.said.rfind(r.said, 0), 0u) << out.said;
         if (!r.made) {
             EXPECT_FALSE(out.cause.empty());
             continue;

@@ -99,9 +99,9 @@ TEST_F(CompanyEditorTest, HostileFieldsAreRefusedNamingTheField)
         if (c.field == 1) editor.SetField(6, "2");
         if (c.field < 0) editor.SetClosingDay(-c.field - 1, c.text);
         else editor.SetField(c.field, c.text);
-        const EditorOutcome out = editor.Save();
-        EXPECT_FALSE(out.Done);
-        EXPECT_NE(out.Said.find(c.named), std::string::npos) << out.Said;
+        const StepOutcome out = editor.Save();
+        EXPECT_FALSE(out);
+        EXPECT_NE(out.said.find(c.named), std::string::npos) << out.said;
         EXPECT_EQ(nvtest::ReadFileBytes(w1), before);
         EXPECT_EQ(Books(), books);
     }
@@ -130,8 +130,8 @@ TEST_F(CompanyEditorTest, TheYearEndsTheDayBeforeTheNextStart)
         const int boxes[] = {0, 6, 1};
         for (size_t i = 0; i < c.typed.size(); ++i) editor.SetField(boxes[i], c.typed[i]);
         EXPECT_EQ(editor.Values().EndLabels, c.labels);
-        const EditorOutcome out = editor.Save();
-        EXPECT_TRUE(out.Done && out.Said.empty()) << out.Said;
+        const StepOutcome out = editor.Save();
+        EXPECT_TRUE(out && out.said.empty()) << out.said;
         EXPECT_EQ(Lines(nvtest::ReadFileBytes(w1))[19], c.written);
     }
 }
@@ -147,22 +147,22 @@ TEST_F(CompanyEditorTest, ACarryThatRewritesWhatWasCarriedIsAskedFirst)
     editor.Open();
     editor.SetField(0, "2005");
     editor.SetField(6, "4");
-    const EditorOutcome forward = editor.Carry();
-    EXPECT_TRUE(forward.Done && forward.Question.empty()) << forward.Question;
+    const StepOutcome forward = editor.Carry();
+    EXPECT_TRUE(forward && forward.question.empty()) << forward.question;
     const std::string books = Books(), file = nvtest::ReadFileBytes(w1);
     editor.SetField(0, "2004");
     editor.SetField(6, "10");
     for (const bool close : {true, false}) {
         SCOPED_TRACE(close ? "閉じる" : "繰越の計算");
-        const EditorOutcome out = close ? editor.Save() : editor.Carry();
-        EXPECT_FALSE(out.Done);
-        EXPECT_EQ(out.Question, "2004年10月1日から2005年9月30日までの事業年度へ繰り越すと、すでに繰り越した繰越金額を"
+        const StepOutcome out = close ? editor.Save() : editor.Carry();
+        EXPECT_FALSE(out);
+        EXPECT_EQ(out.question, "2004年10月1日から2005年9月30日までの事業年度へ繰り越すと、すでに繰り越した繰越金額を"
                                 "書き換えます。繰越金額が変わる取引先は 1 件です。\n繰り越しますか？");
         EXPECT_EQ(Books(), books);
         EXPECT_EQ(nvtest::ReadFileBytes(w1), file);
     }
     // Agreed to: the year 2003/10/1-2004/9/30 is carried.
-    EXPECT_TRUE(editor.Save(true).Done);
+    EXPECT_TRUE(bool(editor.Save(true)));
     EXPECT_EQ(db.QueryValue("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t{500}));
 }
 
@@ -182,7 +182,7 @@ TEST_F(CompanyEditorTest, AnUnreadableRecordIsRewrittenOrRemovedAsSaid)
         CompanyEditor editor(g, status);
         const std::string notice = editor.Open();
         EXPECT_NE(notice.find(c.said), std::string::npos) << notice;
-        EXPECT_TRUE(editor.Save().Done);
+        EXPECT_TRUE(bool(editor.Save()));
         const std::optional<SettingsRecord> record = ReadSettingsRecord(db);
         EXPECT_EQ(record.has_value(), c.kept);
         if (record) {
