@@ -141,6 +141,7 @@ std::string CompanyEditor::Open()
     notice_.clear();
     ReadSettings();
     ShowSettings();
+    opened_ = notice_;
     return notice_;
 }
 
@@ -317,7 +318,8 @@ BooksLook CompanyEditor::LookAtBooks()
         Database& db = Db();
         look.Usable = true;
         look.ReadOnly = readOnly_ = db.IsReadOnly();
-        look.ReadOnlyNotice = db.ReadOnlyNotice();
+        if (readOnly_ && !readOnlySaid_) look.ReadOnlyNotice = db.ReadOnlyNotice();
+        readOnlySaid_ = readOnlySaid_ || readOnly_;
     } catch (const Failure& e) {
         // Missing or unusable books are said when the screen closes, with
         // what was saved without them.
@@ -327,7 +329,7 @@ BooksLook CompanyEditor::LookAtBooks()
     try {
         look.Check = SettingsStore(Db(), g_.AppFolderPath).Compare();
     } catch (const Failure& e) {
-        look.Failure = "補助簿DBの自社設定の記録を読めません。\n" + ShownFailure("Company", e);
+        look.Told = StepOutcome::Failed("補助簿DBの自社設定の記録を読めません。\n" + ShownFailure("Company", e), LogText(e));
         return look;
     }
     if (look.Check.RecordBytes && !recordTaken_) {
@@ -339,13 +341,33 @@ BooksLook CompanyEditor::LookAtBooks()
     } else if (look.Check.RecordBytes) {
         look.Check.State = SettingsAgreement::Agree;   // said as the screen opened
     }
-    if (look.Check.State == SettingsAgreement::Differ && !readOnly_) {
-        look.CarryOffer = look.Check.Message + "\n設定ファイルの期首 " + JapaneseDate(look.Check.FileStart) +
-                          " へ補助簿DBを繰り越しますか？";
-        CompanySettings target = g_.Settings;
-        if (const auto rewrite = RewriteQuestion(target)) look.CarryOffer = look.Check.Message + "\n" + *rewrite;
-    }
+    const SettingsAgreement state = look.Check.State;
+    look.ValuesChanged = state == SettingsAgreement::Finished || state == SettingsAgreement::Restored;
+    look.Told = TellRecord(look.Check);
     return look;
+}
+
+StepOutcome CompanyEditor::TellRecord(const SettingsCheck& check)
+{
+    using State = SettingsAgreement;
+    switch (check.State) {
+    case State::Finished:
+    case State::Restored: return StepOutcome::DoneSaying(check.Message, Tone::Information);
+    case State::Lost:
+    case State::Damaged:
+        // Said once: the opening said it already unless other books were
+        // chosen since.
+        if (opened_.find(check.Message) != std::string::npos) return StepOutcome::Done();
+        return StepOutcome::DoneSaying(check.Message, Tone::Warning);
+    case State::Differ: break;
+    default: return StepOutcome::Done();
+    }
+    if (readOnly_) return StepOutcome::DoneSaying(check.Message, Tone::Error);
+    // Moving the books is never what happens by default; the offer names
+    // what a carry would rewrite.
+    if (const auto rewrite = RewriteQuestion(g_.Settings)) return StepOutcome::Asking(check.Message + "\n" + *rewrite);
+    return StepOutcome::Asking(check.Message + "\n設定ファイルの期首 " + JapaneseDate(check.FileStart) +
+                               " へ補助簿DBを繰り越しますか？");
 }
 
 // The start the books were carried to: the record's, else company.w1's.

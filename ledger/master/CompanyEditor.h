@@ -41,12 +41,15 @@ struct CompanyValues {
 struct BooksLook {
     bool Usable = false;       // opened
     bool ReadOnly = false;     // opened, and take no write
+    // Said once, the first time read-only books are looked at; else empty.
     std::string ReadOnlyNotice;
-    // What the record says of company.w1; Failure when it cannot be read.
+    // What the record says of company.w1.
     SettingsCheck Check;
-    std::string Failure;
-    // For Differ: the question whether to carry to the file's start.
-    std::string CarryOffer;
+    // What the person is told of it: nothing, a notice, the failure to read
+    // it, or the question whether to carry the books to the file's start
+    // (the carry runs by Carry(true)).
+    StepOutcome Told;
+    bool ValuesChanged = false;   // the screen shows the record's settings now
 };
 
 // A text box's name as messages give it, and how many characters it holds.
@@ -108,6 +111,7 @@ private:
     void KeepWritableLabels();
     void AddNotice(const std::string& text);
     void ShowSettings();
+    StepOutcome TellRecord(const SettingsCheck& check);
     std::optional<LineDate> StartInForce();
     std::optional<std::string> RewriteQuestion(const CompanySettings& target);
     std::string NoDatabase();
@@ -119,6 +123,8 @@ private:
     Database db_;
     CompanyValues values_;
     std::string notice_;
+    std::string opened_;          // what the opening said
+    bool readOnlySaid_ = false;
     bool readOnly_ = false;
     bool recordTaken_ = false;   // the record's file shows, not company.w1
 };

@@ -3,6 +3,7 @@
 #include "ledger/common/ShownFailure.h"
 #include "ledger/master/CloseUnsaved.h"
 #include "ledger/master/ItemNameForm.h"
+#include "ledger/master/OutcomePrompt.h"
 #include "platform/core/Failure.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/Prompt.h"
@@ -35,26 +36,30 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+using K = FormControl::Kind;
+enum Area { kGrid, kClosing = 0, kTop, kCloseRow };
+
 // The grid of text boxes and labels, in the order a person tabs through it.
-enum class Kind { Caption, Edit, EndLabel };
-// caption: a caption's text; field: txtFields(field) or Label2(field).
-struct Control { Kind kind; const char* caption; int row, column, span, field; };
-constexpr Control kGrid[] = {
-    {Kind::Caption, "氏名", 0, 0, 1, -1}, {Kind::Edit, nullptr, 0, 1, 6, 8},
-    {Kind::Caption, "ふりがな ", 1, 0, 1, -1}, {Kind::Edit, nullptr, 1, 1, 6, 5},
-    {Kind::Caption, "〒", 2, 0, 1, -1}, {Kind::Edit, nullptr, 2, 1, 6, 2},
-    {Kind::Caption, "住所", 3, 0, 1, -1}, {Kind::Edit, nullptr, 3, 1, 6, 7},
-    {Kind::Caption, "氏名(帳票での)", 4, 0, 1, -1}, {Kind::Edit, nullptr, 4, 1, 6, 9},
-    {Kind::Caption, "電話", 5, 0, 1, -1}, {Kind::Edit, nullptr, 5, 1, 6, 3},
-    {Kind::Caption, "ＦＡＸ", 6, 0, 1, -1}, {Kind::Edit, nullptr, 6, 1, 6, 4},
-    {Kind::Caption, "事業年度（期首日付）", 7, 0, 1, -1}, {Kind::Edit, nullptr, 7, 1, 1, 0},
-    {Kind::Caption, "年", 7, 2, 1, -1}, {Kind::Edit, nullptr, 7, 3, 1, 6}, {Kind::Caption, "月", 7, 4, 1, -1},
-    {Kind::Edit, nullptr, 7, 5, 1, 1}, {Kind::Caption, "日", 7, 6, 1, -1},
-    {Kind::Caption, "事業年度（期末日付）", 8, 0, 1, -1}, {Kind::EndLabel, nullptr, 8, 1, 1, 2},
-    {Kind::Caption, "年", 8, 2, 1, -1}, {Kind::EndLabel, nullptr, 8, 3, 1, 0}, {Kind::Caption, "月", 8, 4, 1, -1},
-    {Kind::EndLabel, nullptr, 8, 5, 1, 1}, {Kind::Caption, "日", 8, 6, 1, -1},
-    {Kind::Caption, "第", 9, 0, 1, -1}, {Kind::Edit, nullptr, 9, 1, 1, 11}, {Kind::Caption, "期", 9, 2, 1, -1},
-    {Kind::Caption, "　税率", 9, 3, 1, -1}, {Kind::Edit, nullptr, 9, 4, 1, 12}, {Kind::Caption, "％", 9, 5, 1, -1},
+// A field is txtFields(field) or, on a label, Label2(field).
+const FormControl kGridControls[] = {
+    {K::Text, {}, -1, "氏名", kGrid, 0, 0}, {K::Field, "txtFields(8)", -1, {}, kGrid, 0, 1, 8, 0, 6},
+    {K::Text, {}, -1, "ふりがな ", kGrid, 1, 0}, {K::Field, "txtFields(5)", -1, {}, kGrid, 1, 1, 5, 0, 6},
+    {K::Text, {}, -1, "〒", kGrid, 2, 0}, {K::Field, "txtFields(2)", -1, {}, kGrid, 2, 1, 2, 0, 6},
+    {K::Text, {}, -1, "住所", kGrid, 3, 0}, {K::Field, "txtFields(7)", -1, {}, kGrid, 3, 1, 7, 0, 6},
+    {K::Text, {}, -1, "氏名(帳票での)", kGrid, 4, 0}, {K::Field, "txtFields(9)", -1, {}, kGrid, 4, 1, 9, 0, 6},
+    {K::Text, {}, -1, "電話", kGrid, 5, 0}, {K::Field, "txtFields(3)", -1, {}, kGrid, 5, 1, 3, 0, 6},
+    {K::Text, {}, -1, "ＦＡＸ", kGrid, 6, 0}, {K::Field, "txtFields(4)", -1, {}, kGrid, 6, 1, 4, 0, 6},
+    {K::Text, {}, -1, "事業年度（期首日付）", kGrid, 7, 0}, {K::Field, "txtFields(0)", -1, {}, kGrid, 7, 1, 0},
+    {K::Text, {}, -1, "年", kGrid, 7, 2}, {K::Field, "txtFields(6)", -1, {}, kGrid, 7, 3, 6},
+    {K::Text, {}, -1, "月", kGrid, 7, 4}, {K::Field, "txtFields(1)", -1, {}, kGrid, 7, 5, 1},
+    {K::Text, {}, -1, "日", kGrid, 7, 6},
+    {K::Text, {}, -1, "事業年度（期末日付）", kGrid, 8, 0}, {K::Text, "Label2(2)", -1, {}, kGrid, 8, 1, 2},
+    {K::Text, {}, -1, "年", kGrid, 8, 2}, {K::Text, "Label2(0)", -1, {}, kGrid, 8, 3, 0},
+    {K::Text, {}, -1, "月", kGrid, 8, 4}, {K::Text, "Label2(1)", -1, {}, kGrid, 8, 5, 1},
+    {K::Text, {}, -1, "日", kGrid, 8, 6},
+    {K::Text, {}, -1, "第", kGrid, 9, 0}, {K::Field, "txtFields(11)", -1, {}, kGrid, 9, 1, 11},
+    {K::Text, {}, -1, "期", kGrid, 9, 2}, {K::Text, {}, -1, "　税率", kGrid, 9, 3},
+    {K::Field, "txtFields(12)", -1, {}, kGrid, 9, 4, 12}, {K::Text, {}, -1, "％", kGrid, 9, 5},
 };
 
 struct OptionGroup { const char *frame, *name, *first, *second; };
@@ -63,17 +68,21 @@ constexpr OptionGroup kOptionGroups[] = {{"事業形態", "Opt個人", "　　�
                                          {"集計表", "Opti集計表縦", "　　縦書き", "　　横書き"},
                                          {"ディスプレイ解像度の変更", "Opti解像度", "　　８００Ｘ６００", "　　変更なし"}};
 
-constexpr const char* kClosingCaptions[] = {"仕入〆切期日", "売上〆切期日"};
-
-// The buttons and the notes under them, top to bottom.
-struct Note { int index; const char* text; };
-constexpr Note kCarryNote{3, "事業年度を変更してからクリックすると、新事業年度の繰越金額を元帳へ自動記入します。元帳にデータがあると自動記入しません。"
-                             "元帳の１行目は繰越金額です。元帳の繰越金額を手動で変更する場合は、品名を前期繰越金額に変更してください。"
-                             "前事業年度の元帳にデータがない取引先は、登録されている繰越金額のままです。"};
-constexpr Note kItemNotes[] = {{1, "元帳入力に必要な品名を登録します。"}, {4, "DB : データベースファイル"}};
-
-// By StepOutcome::Tone.
-constexpr ui::Icon kIcons[] = {ui::Icon::Information, ui::Icon::Warning, ui::Icon::Error};
+// Below the options: the closing days, the buttons with the notes under
+// them, and 閉じる, which stays in sight below the page when it scrolls.
+const FormControl kLowerControls[] = {
+    {K::Text, {}, -1, "仕入〆切期日", kClosing, 0, 0}, {K::TextCombo, "Cmb〆日(0)", -1, {}, kClosing, 0, 0, 0},
+    {K::Text, {}, -1, "売上〆切期日", kClosing, 0, 0}, {K::TextCombo, "Cmb〆日(1)", -1, {}, kClosing, 0, 0, 1},
+    {K::Button, "Command1", -1, "繰越の計算(&C)", kTop, 0, 0},
+    {K::Text, "Label3(3)", -1, "事業年度を変更してからクリックすると、新事業年度の繰越金額を元帳へ自動記入します。"
+                                "元帳にデータがあると自動記入しません。元帳の１行目は繰越金額です。"
+                                "元帳の繰越金額を手動で変更する場合は、品名を前期繰越金額に変更してください。"
+                                "前事業年度の元帳にデータがない取引先は、登録されている繰越金額のままです。", kTop, 0, 0},
+    {K::Button, "Command2", -1, "品名の登録(&R)", kTop, 0, 0},
+    {K::Text, "Label3(1)", -1, "元帳入力に必要な品名を登録します。", kTop, 0, 0},
+    {K::Text, "Label3(4)", -1, "DB : データベースファイル", kTop, 0, 0},
+    {K::Button, "cmdClose", -1, "閉じる(&C)", kCloseRow, 0, 0},
+};
 
 } // namespace
 
@@ -99,10 +108,33 @@ void CompanyForm::Build()
     auto* top = new QVBoxLayout;
     auto* grid = new QGridLayout;
     top->addLayout(grid);
-    BuildGrid(grid);
+    QLayout* const gridArea[] = {grid};
+    Take(kGridControls, BuildControls(this, kGridControls, gridArea, false));
     BuildOptions(top);
-    BuildClosingDays(top);
-    BuildButtons(top, outer);
+    auto* closingRow = new QHBoxLayout;
+    top->addLayout(closingRow);
+    auto* closeRow = new QVBoxLayout;
+    QLayout* const lowerAreas[] = {closingRow, top, closeRow};
+    Take(kLowerControls, BuildControls(this, kLowerControls, lowerAreas, false));
+    for (QComboBox* c : closing_) {
+        for (const ClosingDayWord& w : kClosingDayWords)
+            if (w.Offered) c->addItem(w.Word);
+        c->lineEdit()->installEventFilter(this);
+    }
+    // Each box takes no more than its item holds.
+    for (const CompanyTextField& f : kCompanyTextFields) fields_[f.Index]->setMaxLength(int(f.Width));
+    command1_ = findChild<QPushButton*>("Command1");
+    command2_ = findChild<QPushButton*>("Command2");
+    cmdClose_ = findChild<QPushButton*>("cmdClose");
+    // On a small screen the controls scroll; 閉じる and the status line stay
+    // in sight below them.
+    outer->addWidget(new ui::ScrollingPage(top, this), 1);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    closeRow->setContentsMargins(margin, 0, margin, margin / 2);
+    outer->addLayout(closeRow);
+    stt1_ = new QStatusBar(this);
+    stt1_->setObjectName("stt1");
+    outer->addWidget(stt1_);
 }
 
 QVBoxLayout* CompanyForm::BuildMenu()
@@ -121,28 +153,18 @@ QVBoxLayout* CompanyForm::BuildMenu()
     return outer;
 }
 
-void CompanyForm::BuildGrid(QGridLayout* grid)
+// The controls made from a table, each where the view keeps it; Enter
+// moves on from the boxes.
+void CompanyForm::Take(std::span<const FormControl> table, const std::vector<QWidget*>& made)
 {
-    for (const Control& c : kGrid) {
-        QWidget* w = nullptr;
-        if (c.kind == Kind::Caption) {
-            w = new QLabel(c.caption, this);
-        } else if (c.kind == Kind::EndLabel) {
-            auto* l = new QLabel(this);
-            l->setObjectName(QString("Label2(%1)").arg(c.field));
-            endLabels_[c.field] = l;
-            w = l;
-        } else {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(QString("txtFields(%1)").arg(c.field));
-            e->installEventFilter(this);
-            fields_[c.field] = e;
-            w = e;
-        }
-        grid->addWidget(w, c.row, c.column, 1, c.span);
+    for (size_t i = 0; i < made.size(); ++i) {
+        const FormControl& c = table[i];
+        if (c.kind == K::Field) fields_[size_t(c.field)] = static_cast<QLineEdit*>(made[i]);
+        else if (c.kind == K::TextCombo) closing_[size_t(c.field)] = static_cast<QComboBox*>(made[i]);
+        else if (c.kind == K::Text && c.field >= 0) endLabels_[size_t(c.field)] = static_cast<QLabel*>(made[i]);
+        else if (c.kind == K::Text && c.area == kTop) static_cast<QLabel*>(made[i])->setWordWrap(true);
+        if (c.kind == K::Field || c.kind == K::TextCombo) made[i]->installEventFilter(this);
     }
-    // Each box takes no more than its item holds.
-    for (const CompanyTextField& f : kCompanyTextFields) fields_[f.Index]->setMaxLength(int(f.Width));
 }
 
 void CompanyForm::BuildOptions(QVBoxLayout* top)
@@ -160,57 +182,6 @@ void CompanyForm::BuildOptions(QVBoxLayout* top)
         optionRow->addWidget(box);
     }
     top->addLayout(optionRow);
-}
-
-void CompanyForm::BuildClosingDays(QVBoxLayout* top)
-{
-    auto* closingRow = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString("Cmb〆日(%1)").arg(i));
-        c->setEditable(true);
-        for (const ClosingDayWord& w : kClosingDayWords)
-            if (w.Offered) c->addItem(w.Word);
-        c->installEventFilter(this);
-        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
-        closing_[i] = c;
-        closingRow->addWidget(new QLabel(kClosingCaptions[i], this));
-        closingRow->addWidget(c);
-    }
-    top->addLayout(closingRow);
-}
-
-void CompanyForm::BuildButtons(QVBoxLayout* top, QVBoxLayout* outer)
-{
-    const struct { QPushButton** button; const char* caption; const char* name; } buttons[] = {
-        {&command1_, "繰越の計算(&C)", "Command1"}, {&command2_, "品名の登録(&R)", "Command2"},
-        {&cmdClose_, "閉じる(&C)", "cmdClose"}};
-    for (const auto& b : buttons) {
-        *b.button = new QPushButton(b.caption, this);
-        (*b.button)->setObjectName(b.name);
-        (*b.button)->setAutoDefault(false);
-    }
-    auto note = [&](const Note& n) {
-        auto* l = new QLabel(n.text, this);
-        l->setObjectName(QString("Label3(%1)").arg(n.index));
-        l->setWordWrap(true);
-        return l;
-    };
-    top->addWidget(command1_);
-    top->addWidget(note(kCarryNote));
-    top->addWidget(command2_);
-    for (const Note& n : kItemNotes) top->addWidget(note(n));
-    // On a small screen the controls scroll; 閉じる and the status line stay
-    // in sight below them.
-    outer->addWidget(new ui::ScrollingPage(top, this), 1);
-    auto* closeRow = new QVBoxLayout;
-    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    closeRow->setContentsMargins(margin, 0, margin, margin / 2);
-    closeRow->addWidget(cmdClose_);
-    outer->addLayout(closeRow);
-    stt1_ = new QStatusBar(this);
-    stt1_->setObjectName("stt1");
-    outer->addWidget(stt1_);
 }
 
 // Every edit goes to the editor; the end labels show what it makes of a
@@ -282,76 +253,29 @@ void CompanyForm::showEvent(QShowEvent* e)
 void CompanyForm::NoteDatabase()
 {
     const BooksLook look = editor_.LookAtBooks();
-    if (look.ReadOnly && !noticeShown_) {
-        noticeShown_ = true;
-        ui::Error(Q(look.ReadOnlyNotice), this);
-    }
+    if (!look.ReadOnlyNotice.empty()) ui::Error(Q(look.ReadOnlyNotice), this);
     std::vector<QWidget*> edits{command1_, command2_, closing_[0], closing_[1]};
     edits.insert(edits.end(), fields_.begin(), fields_.end());
     for (const auto& group : options_) edits.insert(edits.end(), group.begin(), group.end());
     for (QWidget* w : edits)
         if (w) w->setEnabled(!look.ReadOnly);   // there is no txtFields(10)
-    if (look.Usable) Offer(look);
-}
-
-// What the record says of company.w1 as the books are looked at.
-void CompanyForm::Offer(const BooksLook& look)
-{
-    const SettingsCheck& check = look.Check;
-    if (!look.Failure.empty()) {
-        ui::Error(Q(look.Failure), this);
-    } else if (check.State == SettingsAgreement::Finished || check.State == SettingsAgreement::Restored) {
-        ShowValues();
-        ui::Inform(Q(check.Message), this);
-    } else if (check.State == SettingsAgreement::Lost || check.State == SettingsAgreement::Damaged) {
-        // Said once: the opening said it already unless other books were
-        // chosen since.
-        if (!loadNotice_.contains(Q(check.Message))) ui::Warn(Q(check.Message), this);
-    } else if (check.State == SettingsAgreement::Differ && look.ReadOnly) {
-        ui::Error(Q(check.Message), this);
-    } else if (check.State == SettingsAgreement::Differ) {
-        // Moving the books is never what happens by default; the offer
-        // names what a carry would rewrite.
-        if (ui::Ask(Q(look.CarryOffer), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes) Carry();
-    }
-}
-
-bool CompanyForm::Show(const StepOutcome& outcome)
-{
-    if (!outcome.said.empty()) {
-        ui::Message m;
-        m.text = Q(outcome.said);
-        m.icon = kIcons[int(outcome.tone)];
-        m.parent = this;
-        ui::CurrentPrompt().Ask(m);
-    }
-    return bool(outcome);
+    if (look.ValuesChanged) ShowValues();
+    ShowOutcome(AgreedTo(look.Told, this) ? editor_.Carry(true) : look.Told, this);
 }
 
 bool CompanyForm::SaveAll()
 {
     StepOutcome outcome = editor_.Save();
-    if (Agreed(outcome)) outcome = editor_.Save(true);
+    if (AgreedTo(outcome, this)) outcome = editor_.Save(true);
     if (!outcome) lastFailure_ = outcome.question.empty() ? outcome.cause : outcome.question;
-    return Show(outcome);
-}
-
-// Rewriting what was carried is never what happens by default.
-bool CompanyForm::Agreed(const StepOutcome& outcome)
-{
-    return !outcome.question.empty() &&
-           ui::Ask(Q(outcome.question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes;
-}
-
-bool CompanyForm::ConfirmCloseWithoutSaving()
-{
-    return MayCloseWithoutSaving("保存せずに閉じますか？", Q(lastFailure_), this);
+    return ShowOutcome(outcome, this);
 }
 
 void CompanyForm::closeEvent(QCloseEvent* e)
 {
     // Nothing could be changed in read-only books.
-    if (closingOk_ || editor_.ReadOnly() || SaveAll() || ConfirmCloseWithoutSaving()) {
+    if (closingOk_ || editor_.ReadOnly() || SaveAll() ||
+        MayCloseWithoutSaving("保存せずに閉じますか？", Q(lastFailure_), this)) {
         closingOk_ = true;
         e->accept();
         QDialog::closeEvent(e);
@@ -368,15 +292,9 @@ void CompanyForm::reject()
 
 void CompanyForm::CarryForwardNow()
 {
-    const StepOutcome outcome = editor_.Carry();
-    if (Agreed(outcome)) Carry();
-    else Show(outcome);
-}
-
-// The carry once agreed to.
-void CompanyForm::Carry()
-{
-    Show(editor_.Carry(true));
+    StepOutcome outcome = editor_.Carry();
+    if (AgreedTo(outcome, this)) outcome = editor_.Carry(true);
+    ShowOutcome(outcome, this);
 }
 
 // The file the person picks in the data folder; nullopt when cancelled.
@@ -391,12 +309,12 @@ std::optional<std::string> CompanyForm::AskFile(ui::FileMode mode)
 
 void CompanyForm::ChooseDatabase()
 {
-    if (Show(editor_.ChooseDatabase(AskFile(ui::FileMode::Open)))) NoteDatabase();
+    if (ShowOutcome(editor_.ChooseDatabase(AskFile(ui::FileMode::Open)), this)) NoteDatabase();
 }
 
 void CompanyForm::CopyDatabase()
 {
-    if (Show(editor_.CopyDatabase(AskFile(ui::FileMode::Save)))) NoteDatabase();
+    if (ShowOutcome(editor_.CopyDatabase(AskFile(ui::FileMode::Save)), this)) NoteDatabase();
 }
 
 bool CompanyForm::eventFilter(QObject* o, QEvent* e)

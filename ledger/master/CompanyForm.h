@@ -3,17 +3,19 @@
 // lays its controls out from a table, forwards every edit to the editor and
 // shows what the editor's steps return; the questions are put here.
 #include "ledger/master/CompanyEditor.h"
+#include "ledger/master/ControlTable.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDialog>
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,21 +51,13 @@ protected:
 private:
     void Build();
     QVBoxLayout* BuildMenu();
-    void BuildGrid(QGridLayout* grid);
+    void Take(std::span<const FormControl> table, const std::vector<QWidget*>& made);
     void BuildOptions(QVBoxLayout* top);
-    void BuildClosingDays(QVBoxLayout* top);
-    void BuildButtons(QVBoxLayout* top, QVBoxLayout* outer);
     void Connect();
     void ShowValues();
     void ShowEndLabels();
     void NoteDatabase();
-    void Offer(const BooksLook& look);
-    void Carry();
-    // Shows what a step returned; true when it was done.
-    bool Show(const StepOutcome& outcome);
-    bool Agreed(const StepOutcome& outcome);
     std::optional<std::string> AskFile(ui::FileMode mode);
-    bool ConfirmCloseWithoutSaving();
 
     CompanyEditor editor_;
     std::array<QLineEdit*, 13> fields_{};
@@ -79,7 +73,6 @@ private:
     std::string lastFailure_;   // why the last save failed, for the log
     bool closingOk_ = false;
     bool databaseNoted_ = false;
-    bool noticeShown_ = false;
     bool filling_ = false;      // the editor's values going into the controls
 };
 
