@@ -25,6 +25,22 @@ void PartyGridModel::SetAlignment(int column, Qt::Alignment alignment)
     if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
+std::array<int, kPartyColumnCount> PartyGridModel::DrawnCaptions()
+{
+    struct Col { int column; const char* caption; int twips; };
+    const SideWords& words = parties_.Words();
+    const Col kCols[] = {{1, "検索キー", 450}, {2, "ふりがな", 1000}, {4, "郵便番号", 850}, {5, "住所", 3000},
+                         {6, "電話", 1500},    {7, "ファックス", 1500}, {8, "〆切日", 1500}, {9, "請求期日", 1500},
+                         {10, "支払定日", 1500}, {0, words.PartyNo, 500}, {3, words.PartyName, 1500}};
+    std::array<int, kPartyColumnCount> twips{};
+    for (const Col& c : kCols) {
+        SetCaption(c.column, QString::fromUtf8(c.caption));
+        SetAlignment(c.column, Qt::AlignCenter);
+        twips[size_t(c.column)] = c.twips;
+    }
+    return twips;
+}
+
 void PartyGridModel::RowsChanging(PartyRowsWatcher::Change change, int row)
 {
     switch (change) {

@@ -16,7 +16,11 @@ public:
     explicit PartyGridModel(PartyRegister& parties, QObject* parent = nullptr);
 
     void SetCaption(int column, const QString& caption);
+    const QString& Caption(int column) const { return captions_.at(size_t(column)); }
     void SetAlignment(int column, Qt::Alignment alignment);
+    // The form's captions, centred; each captioned column's drawn width in
+    // twips (0 for a column left as it is).
+    std::array<int, kPartyColumnCount> DrawnCaptions();
 
     // The register's changes, as its watcher hears them.
     void RowsChanging(PartyRowsWatcher::Change change, int row);

@@ -366,4 +366,24 @@ void PartyRegister::SetPanelText(int panel, const std::string& text)
     if (watcher_) watcher_->StatusChanged(text);
 }
 
+std::optional<PartyRegister::ImeSetting> PartyRegister::ColumnIme(int column)
+{
+    static const int kModes[12] = {0, 3, 3, 9, 0, 9, 0, 0, 9, 9, 9, 0};
+    if (column < 0 || column >= 12) return std::nullopt;
+    return ImeSetting{kModes[column] != 0, kModes[column]};
+}
+
+std::optional<PartyRegister::ImeSetting> PartyRegister::SearchIme(const std::string& field) const
+{
+    auto any = [&field](std::initializer_list<std::string> names) {
+        for (const std::string& n : names)
+            if (n == field) return true;
+        return false;
+    };
+    if (any({"支払定日", "請求期日", "〆切期日", "住所", words_.PartyName})) return ImeSetting{true, 9};
+    if (any({"繰越金額", "ファックス", "電話", "郵便番号", words_.PartyNo})) return ImeSetting{false, 0};
+    if (any({"検索キー", "ふりがな"})) return ImeSetting{true, 3};
+    return std::nullopt;
+}
+
 } // namespace nv

@@ -128,6 +128,13 @@ public:
     std::string PendingNewQuestion() const;
     std::string DeleteQuestion(int row) const;
 
+    // How the IME is set for what is typed next: open or not, and its mode.
+    struct ImeSetting { bool open; int mode; };
+    // In a column of the grid (nullopt: none of the form's).
+    static std::optional<ImeSetting> ColumnIme(int column);
+    // In the search value, as the search looks in field (nullopt: as it is).
+    std::optional<ImeSetting> SearchIme(const std::string& field) const;
+
 private:
     void SetPanelText(int panel, const std::string& text) override;
     void SetStatus(const std::string& text) { SetPanelText(1, text); }

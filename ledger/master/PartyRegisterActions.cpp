@@ -21,22 +21,22 @@ namespace nv {
 void PartyRegisterDialog::sGetCmbSort()
 {
     for (const SearchField& f : parties_.SearchFields()) {
-        sort_->addItem(QString::fromStdString(f.name));
-        searchField_->addItem(QString::fromStdString(f.name), f.typeClass);
+        SortCombo()->addItem(QString::fromStdString(f.name));
+        SearchFieldCombo()->addItem(QString::fromStdString(f.name), f.typeClass);
     }
 }
 
 bool PartyRegisterDialog::Open()
 {
     if (const StepOutcome opened = parties_.Open(); !opened) {
-        Warn(opened.said);
+        ui::Warn(QString::fromStdString(opened.said), this);
         return false;
     }
     sGetCmbSort();
-    operator_->setCurrentText("Like");
-    searchField_->setCurrentText("検索キー");
-    searchField_->setCurrentIndex(1);
-    sort_->setCurrentText(parties_.Words().PartyNo);
+    OperatorCombo()->setCurrentText("Like");
+    SearchFieldCombo()->setCurrentText("検索キー");
+    SearchFieldCombo()->setCurrentIndex(1);
+    SortCombo()->setCurrentText(parties_.Words().PartyNo);
     setWindowTitle(RegisterWordsOf(parties_.Side()).Caption);
     sRegisterGridColumns();
     Setup();
@@ -48,11 +48,11 @@ void PartyRegisterDialog::WarnAndMakeReadOnly()
 {
     // Said once, when the screen opens: the parties can be looked at, not
     // changed.
-    Warn(parties_.ReadOnlyNotice());
-    for (QLineEdit* f : fields_)
-        if (f) f->setReadOnly(true);
-    closingDay_->setEnabled(false);
-    for (QPushButton* b : {addButton_, registerButton_, deleteButton_}) b->setEnabled(false);
+    ui::Warn(QString::fromStdString(parties_.ReadOnlyNotice()), this);
+    for (int i = 0; i < kFieldCount; ++i)
+        if (QLineEdit* f = Field(i)) f->setReadOnly(true);
+    ClosingDayCombo()->setEnabled(false);
+    for (QPushButton* b : {AddButton(), RegisterButton(), DeleteButton()}) b->setEnabled(false);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -64,8 +64,8 @@ void PartyRegisterDialog::Setup()
 
 void PartyRegisterDialog::OnSearch()
 {
-    const PartySearch search{searchField_->currentText().toStdString(), operator_->currentText().toStdString(),
-                             searchValue_->text().toStdString(), sort_->currentText().toStdString()};
+    const PartySearch search{SearchFieldCombo()->currentText().toStdString(), OperatorCombo()->currentText().toStdString(),
+                             SearchValue()->text().toStdString(), SortCombo()->currentText().toStdString()};
     if (!parties_.CheckSearch(search)) return;
     if (!ResolvePendingNew() || !SaveRow(parties_.Current())) return;
     StatusChanged("データ処理中");
@@ -78,7 +78,7 @@ void PartyRegisterDialog::OnAdd()
 {
     const bool adding = parties_.NewRow() < 0;
     if (const StepOutcome added = Quietly([this] { return parties_.Add(); }); !added) {
-        Warn(added.said);
+        ui::Warn(QString::fromStdString(added.said), this);
         return;
     }
     if (!adding) {
@@ -99,7 +99,7 @@ void PartyRegisterDialog::OnRegister()
         return;
     }
     ShowCurrent();
-    if (!registered) Warn(registered.said);
+    if (!registered) ui::Warn(QString::fromStdString(registered.said), this);
     else grid_->setFocus();
 }
 
@@ -112,7 +112,7 @@ void PartyRegisterDialog::OnDelete()
                           ui::Answer::Cancel, this) != ui::Answer::Ok)
         return;
     if (const StepOutcome deleted = Quietly([&] { return parties_.Delete(r); }); !deleted) {
-        ReportFailure(deleted);
+        ui::MessageBox(QString::fromStdString(deleted.said), ui::MbOk | ui::MbIconExclamation);
         return;
     }
     ShowCurrent();
@@ -124,7 +124,8 @@ void PartyRegisterDialog::OnData()
     if (CurrentRow() < 0 || !ResolvePendingNew()) return;
     const int r = parties_.Current();
     if (r < 0 || parties_.IsNew(r) || !SaveRow(r)) return;
-    if (const StepOutcome opened = parties_.OpenJournal(); !opened) ReportFailure(opened);
+    if (const StepOutcome opened = parties_.OpenJournal(); !opened)
+        ui::MessageBox(QString::fromStdString(opened.said), ui::MbOk | ui::MbIconExclamation);
     Setup();
 }
 
@@ -134,7 +135,7 @@ bool PartyRegisterDialog::RegisterNew()
     const StepOutcome registered = Quietly([this] { return parties_.RegisterNew(); });
     ShowCurrent();
     if (!registered) {
-        Warn(registered.said);
+        ui::Warn(QString::fromStdString(registered.said), this);
         if (registered.field >= 0) FieldShowing(registered.field)->setFocus();
         return false;
     }
@@ -185,7 +186,7 @@ void PartyRegisterDialog::CurrentRowChanged(int current, int previous)
         return;
     }
     if (const StepOutcome moved = Quietly([&] { return parties_.MoveTo(current); }); !moved) {
-        Warn(moved.said);
+        ui::Warn(QString::fromStdString(moved.said), this);
         ShowCurrent();
         return;
     }
@@ -206,38 +207,25 @@ void PartyRegisterDialog::reject()
     QDialog::reject();
 }
 
-void PartyRegisterDialog::ChangeIme(QWidget* w, bool open, int mode)
+void PartyRegisterDialog::ChangeIme(QWidget* w, std::optional<PartyRegister::ImeSetting> ime)
 {
-    if (const std::string why = HintImeMode(ui::WidgetHandle(w), Variant(open), mode); !why.empty())
+    if (!ime) return;
+    if (const std::string why = HintImeMode(ui::WidgetHandle(w), Variant(ime->open), ime->mode); !why.empty())
         LogLine("PartyRegister", "NvZzIME.ChangeIMEModeEX: " + why);
-}
-
-void PartyRegisterDialog::SearchValueFocused()
-{
-    const std::string f = searchField_->currentText().toStdString();
-    auto any = [&f](std::initializer_list<std::string> names) {
-        for (const std::string& n : names)
-            if (n == f) return true;
-        return false;
-    };
-    const SideWords& words = parties_.Words();
-    if (any({"支払定日", "請求期日", "〆切期日", "住所", words.PartyName})) ChangeIme(grid_, true, 9);
-    else if (any({"繰越金額", "ファックス", "電話", "郵便番号", words.PartyNo})) ChangeIme(grid_, false, 0);
-    else if (any({"検索キー", "ふりがな"})) ChangeIme(grid_, true, 3);
 }
 
 bool PartyRegisterDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == searchValue_ && event->type() == QEvent::KeyPress) {
+    if (watched == SearchValue() && event->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            searchButton_->setFocus();
+            SearchButton()->setFocus();
             return true;
         }
     }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == searchValue_) SearchValueFocused();
-        else if (watched == fields_[0]) ChangeIme(fields_[0], true, 4);
+        if (watched == SearchValue()) ChangeIme(grid_, parties_.SearchIme(SearchFieldCombo()->currentText().toStdString()));
+        else if (watched == Field(0)) ChangeIme(Field(0), PartyRegister::ImeSetting{true, 4});
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -138,7 +138,7 @@ void PartyRegisterDialog::BuildForm()
             connect(static_cast<QLineEdit*>(made[i]), &QLineEdit::textEdited, this,
                     [this, column](const QString& t) { FieldEdited(column, t); });
     }
-    FindControls();
+    PrepareControls();
     form->setColumnStretch(1, 1);
     form->setColumnStretch(4, 1);
     form->setColumnMinimumWidth(2, ui::DesignPixels(this, 300));
@@ -173,54 +173,38 @@ void PartyRegisterDialog::BuildForm()
     resize(QSize(ui::DesignPixels(this, 8745), ui::DesignPixels(this, 6675)).expandedTo(sizeHint()));
 }
 
-void PartyRegisterDialog::FindControls()
+void PartyRegisterDialog::PrepareControls()
 {
-    for (int i = 0; i < int(fields_.size()); ++i) fields_[size_t(i)] = findChild<QLineEdit*>(QString("txtFields_%1").arg(i));
-    closingDay_ = findChild<QComboBox*>("Cmb〆日");
-    searchField_ = findChild<QComboBox*>("CmbKensaku");
-    operator_ = findChild<QComboBox*>("CmbShiki");
-    searchValue_ = findChild<QLineEdit*>("txOya");
-    sort_ = findChild<QComboBox*>("CmbSort");
-    searchButton_ = findChild<QPushButton*>("CmdKensaku");
-    addButton_ = findChild<QPushButton*>("cmdAdd");
-    registerButton_ = findChild<QPushButton*>(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
-    deleteButton_ = findChild<QPushButton*>("cmdDelete");
-    dataButton_ = findChild<QPushButton*>("cmdData");
-    closeButton_ = findChild<QPushButton*>("cmdClose");
-    navigator_ = findChild<QLabel*>("Data2");
-
     // Two full-width characters show in the one-character search key.
-    fields_[8]->setFixedWidth(std::max(ui::DesignPixels(this, 372), fields_[8]->fontMetrics().horizontalAdvance("ｶﾀｶ") + 8));
+    Field(8)->setFixedWidth(std::max(ui::DesignPixels(this, 372), Field(8)->fontMetrics().horizontalAdvance("ｶﾀｶ") + 8));
     // The box shows what the row holds (any text as it stands), which is
     // what the summaries use, and takes no choice.
     for (const ClosingDayWord& w : kClosingDayWords)
-        if (w.Offered) closingDay_->addItem(w.Word);
-    closingDay_->setEnabled(false);
-    for (const char* o : kSearchOperators) operator_->addItem(o);
+        if (w.Offered) ClosingDayCombo()->addItem(w.Word);
+    ClosingDayCombo()->setEnabled(false);
+    for (const char* o : kSearchOperators) OperatorCombo()->addItem(o);
 }
 
 void PartyRegisterDialog::ConnectControls()
 {
-    for (int i = 0; i < int(fields_.size()); ++i)
-        if (QLineEdit* e = fields_[size_t(i)])
+    for (int i = 0; i < kFieldCount; ++i)
+        if (QLineEdit* e = Field(i))
             connect(e, &QLineEdit::returnPressed, this, [this, i] { Field(NextFieldOnEnter(i))->setFocus(); });
-    fields_[0]->installEventFilter(this);
-    searchValue_->installEventFilter(this);
-    connect(searchField_, &QComboBox::activated, this, [this] {
-        if (searchField_->currentText() != "親番") searchValue_->clear();
+    Field(0)->installEventFilter(this);
+    SearchValue()->installEventFilter(this);
+    connect(SearchFieldCombo(), &QComboBox::activated, this, [this] {
+        if (SearchFieldCombo()->currentText() != "親番") SearchValue()->clear();
     });
     const std::pair<QPushButton*, void (PartyRegisterDialog::*)()> kClicks[] = {
-        {searchButton_, &PartyRegisterDialog::OnSearch}, {addButton_, &PartyRegisterDialog::OnAdd},
-        {registerButton_, &PartyRegisterDialog::OnRegister}, {deleteButton_, &PartyRegisterDialog::OnDelete},
-        {dataButton_, &PartyRegisterDialog::OnData}};
+        {SearchButton(), &PartyRegisterDialog::OnSearch}, {AddButton(), &PartyRegisterDialog::OnAdd},
+        {RegisterButton(), &PartyRegisterDialog::OnRegister}, {DeleteButton(), &PartyRegisterDialog::OnDelete},
+        {DataButton(), &PartyRegisterDialog::OnData}};
     for (const auto& [button, onClick] : kClicks) connect(button, &QPushButton::clicked, this, onClick);
-    connect(closeButton_, &QPushButton::clicked, this, &PartyRegisterDialog::reject);
+    connect(CloseButton(), &QPushButton::clicked, this, &PartyRegisterDialog::reject);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) { CurrentRowChanged(cur.row(), prev.row()); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
-        static const int kModes[12] = {0, 3, 3, 9, 0, 9, 0, 0, 9, 9, 9, 0};
-        int c = cur.column();
-        if (c >= 0 && c < 12) ChangeIme(grid_, kModes[c] != 0, kModes[c]);
+        ChangeIme(grid_, PartyRegister::ColumnIme(cur.column()));
     });
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl) {
         if (!filling_ && tl.row() == CurrentRow()) FillFields();
@@ -229,17 +213,12 @@ void PartyRegisterDialog::ConnectControls()
 
 void PartyRegisterDialog::sRegisterGridColumns()
 {
-    struct Col { int column; const char* caption; int twips; };
-    const SideWords& words = parties_.Words();
-    const Col kCols[] = {{1, "検索キー", 450}, {2, "ふりがな", 1000}, {4, "郵便番号", 850}, {5, "住所", 3000},
-                         {6, "電話", 1500},    {7, "ファックス", 1500}, {8, "〆切日", 1500}, {9, "請求期日", 1500},
-                         {10, "支払定日", 1500}, {0, words.PartyNo, 500}, {3, words.PartyName, 1500}};
-    for (const Col& c : kCols) {
-        model_.SetCaption(c.column, c.caption);
-        model_.SetAlignment(c.column, Qt::AlignCenter);
-        drawnWidths_[size_t(c.column)] = ui::HeaderFitWidth(grid_->horizontalHeader(), c.caption,
-                                                            ui::DesignPixels(grid_, c.twips));
-        grid_->setColumnWidth(c.column, drawnWidths_[size_t(c.column)]);
+    const std::array<int, kPartyColumnCount> twips = model_.DrawnCaptions();
+    for (int c = 0; c < kPartyColumnCount; ++c) {
+        if (twips[size_t(c)] == 0) continue;
+        drawnWidths_[size_t(c)] = ui::HeaderFitWidth(grid_->horizontalHeader(), model_.Caption(c),
+                                                     ui::DesignPixels(grid_, twips[size_t(c)]));
+        grid_->setColumnWidth(c, drawnWidths_[size_t(c)]);
     }
 }
 
@@ -309,8 +288,8 @@ void PartyRegisterDialog::FillFields()
     for (size_t i = 0; i < std::size(kControls); ++i)
         if (kControls[i].kind == K::Field && kControls[i].field >= 0)
             FieldShowing(kControls[i].field)->setText(Q(parties_.FieldText(kControls[i].field)));
-    closingDay_->setCurrentText(Q(parties_.FieldText(kClosingDay)));
-    navigator_->setText(QString("ﾚｺｰﾄﾞ: %1").arg(parties_.Current() + 1));
+    ClosingDayCombo()->setCurrentText(Q(parties_.FieldText(kClosingDay)));
+    Navigator()->setText(QString("ﾚｺｰﾄﾞ: %1").arg(parties_.Current() + 1));
     filling_ = false;
 }
 
@@ -329,24 +308,10 @@ void PartyRegisterDialog::FieldEdited(int column, const QString& text)
     filling_ = false;
 }
 
-void PartyRegisterDialog::Warn(const std::string& text)
-{
-    ui::Message m;
-    m.text = Q(text);
-    m.icon = ui::Icon::Warning;
-    m.parent = this;
-    ui::CurrentPrompt().Ask(m);
-}
-
-void PartyRegisterDialog::ReportFailure(const StepOutcome& outcome)
-{
-    ui::MessageBox(Q(outcome.said), ui::MbOk | ui::MbIconExclamation);
-}
-
 bool PartyRegisterDialog::SaveRow(int row)
 {
     const StepOutcome saved = Quietly([&] { return parties_.SaveRow(row); });
-    if (!saved) Warn(saved.said);
+    if (!saved) ui::Warn(Q(saved.said), this);
     return bool(saved);
 }
 
@@ -362,7 +327,7 @@ QString PartyRegisterDialog::StatusText() const
 
 QString PartyRegisterDialog::NavigatorText() const
 {
-    return navigator_->text();
+    return Navigator()->text();
 }
 
 } // namespace nv

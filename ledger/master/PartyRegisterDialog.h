@@ -9,16 +9,17 @@
 #include "ledger/master/PartyRegister.h"
 #include "platform/ui/Prompt.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStatusBar;
 class QTableView;
 
@@ -40,18 +41,22 @@ public:
     void Setup();
 
     // Controls by their form names, for tests and the focus order.
-    QLineEdit* Field(int index) const { return fields_.at(size_t(index)); }
-    QComboBox* ClosingDayCombo() const { return closingDay_; }
-    QComboBox* SearchFieldCombo() const { return searchField_; }
-    QComboBox* OperatorCombo() const { return operator_; }
-    QLineEdit* SearchValue() const { return searchValue_; }
-    QComboBox* SortCombo() const { return sort_; }
-    QPushButton* SearchButton() const { return searchButton_; }
-    QPushButton* AddButton() const { return addButton_; }
-    QPushButton* RegisterButton() const { return registerButton_; }
-    QPushButton* DeleteButton() const { return deleteButton_; }
-    QPushButton* DataButton() const { return dataButton_; }
-    QPushButton* CloseButton() const { return closeButton_; }
+    static constexpr int kFieldCount = 12;   // txtFields_0 to _11
+    QLineEdit* Field(int index) const { return findChild<QLineEdit*>(QString("txtFields_%1").arg(index)); }
+    QComboBox* ClosingDayCombo() const { return findChild<QComboBox*>("Cmb〆日"); }
+    QComboBox* SearchFieldCombo() const { return findChild<QComboBox*>("CmbKensaku"); }
+    QComboBox* OperatorCombo() const { return findChild<QComboBox*>("CmbShiki"); }
+    QLineEdit* SearchValue() const { return findChild<QLineEdit*>("txOya"); }
+    QComboBox* SortCombo() const { return findChild<QComboBox*>("CmbSort"); }
+    QPushButton* SearchButton() const { return findChild<QPushButton*>("CmdKensaku"); }
+    QPushButton* AddButton() const { return findChild<QPushButton*>("cmdAdd"); }
+    QPushButton* RegisterButton() const
+    {
+        return findChild<QPushButton*>(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
+    }
+    QPushButton* DeleteButton() const { return findChild<QPushButton*>("cmdDelete"); }
+    QPushButton* DataButton() const { return findChild<QPushButton*>("cmdData"); }
+    QPushButton* CloseButton() const { return findChild<QPushButton*>("cmdClose"); }
     QTableView* Grid() const { return grid_; }
     PartyGridModel& Model() { return model_; }
     QString StatusText() const;
@@ -69,7 +74,8 @@ private:
     void StatusChanged(const std::string& text) override;
 
     void BuildForm();
-    void FindControls();
+    void PrepareControls();
+    QLabel* Navigator() const { return findChild<QLabel*>("Data2"); }
     void ConnectControls();
     void WarnAndMakeReadOnly();
     void sGetCmbSort();
@@ -83,16 +89,13 @@ private:
     void FillFields();
     QLineEdit* FieldShowing(int column) const;
     void FieldEdited(int column, const QString& text);
-    void Warn(const std::string& text);
-    void ReportFailure(const StepOutcome& outcome);
     bool SaveRow(int row);
     ui::Answer AskRegisterPending();
     bool ResolvePendingNew();
     bool RegisterNew();
     void LeaveNewRow(int current, int previous);
     void CurrentRowChanged(int current, int previous);
-    void ChangeIme(QWidget* w, bool open, int mode);
-    void SearchValueFocused();
+    void ChangeIme(QWidget* w, std::optional<PartyRegister::ImeSetting> ime);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnSearch();
@@ -107,20 +110,7 @@ private:
     bool filling_ = false;
     bool moving_ = false;
 
-    std::array<QLineEdit*, 12> fields_{};
-    QComboBox* closingDay_ = nullptr;
-    QComboBox* searchField_ = nullptr;
-    QComboBox* operator_ = nullptr;
-    QLineEdit* searchValue_ = nullptr;
-    QComboBox* sort_ = nullptr;
-    QPushButton* searchButton_ = nullptr;
-    QPushButton* addButton_ = nullptr;
-    QPushButton* registerButton_ = nullptr;
-    QPushButton* deleteButton_ = nullptr;
-    QPushButton* dataButton_ = nullptr;
-    QPushButton* closeButton_ = nullptr;
     QTableView* grid_ = nullptr;
-    QLabel* navigator_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* panel1_ = nullptr;
 };
