@@ -11,6 +11,12 @@ PartyGridModel::PartyGridModel(PartyRegister& parties, QObject* parent) : QAbstr
         captions_[size_t(c)] = QString::fromStdString(PartyColumnName(parties_.Words(), c));
         alignments_[size_t(c)] = Qt::AlignLeft | Qt::AlignVCenter;
     }
+    parties_.Watch(this);
+}
+
+PartyGridModel::~PartyGridModel()
+{
+    parties_.Watch(nullptr);
 }
 
 void PartyGridModel::SetCaption(int column, const QString& caption)
@@ -57,11 +63,17 @@ void PartyGridModel::RowsChanged(PartyRowsWatcher::Change change, int)
     case PartyRowsWatcher::Change::Remove: endRemoveRows(); break;
     default: endResetModel(); break;
     }
+    if (change == PartyRowsWatcher::Change::Reload) emit Reloaded();
 }
 
 void PartyGridModel::CellChanged(int row, int column)
 {
     emit dataChanged(index(row, column), index(row, column));
+}
+
+void PartyGridModel::StatusChanged(const std::string& text)
+{
+    emit StatusTold(QString::fromStdString(text));
 }
 
 int PartyGridModel::rowCount(const QModelIndex& parent) const

@@ -1,7 +1,7 @@
 #pragma once
 // The register's rows as a Qt table model for its grid: the cells are the
 // register's, an edit in the grid goes to the register, and the model
-// follows each change the register tells of.
+// follows each change the register tells of, as its watcher.
 #include "ledger/master/PartyRegister.h"
 
 #include <QAbstractTableModel>
@@ -10,10 +10,11 @@
 
 namespace nv {
 
-class PartyGridModel : public QAbstractTableModel {
+class PartyGridModel : public QAbstractTableModel, public PartyRowsWatcher {
     Q_OBJECT
 public:
     explicit PartyGridModel(PartyRegister& parties, QObject* parent = nullptr);
+    ~PartyGridModel() override;
 
     void SetCaption(int column, const QString& caption);
     const QString& Caption(int column) const { return captions_.at(size_t(column)); }
@@ -23,9 +24,10 @@ public:
     std::array<int, kPartyColumnCount> DrawnCaptions();
 
     // The register's changes, as its watcher hears them.
-    void RowsChanging(PartyRowsWatcher::Change change, int row);
-    void RowsChanged(PartyRowsWatcher::Change change, int row);
-    void CellChanged(int row, int column);
+    void RowsChanging(Change change, int row) override;
+    void RowsChanged(Change change, int row) override;
+    void CellChanged(int row, int column) override;
+    void StatusChanged(const std::string& text) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,6 +35,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void Reloaded();
+    void StatusTold(const QString& text);
 
 private:
     PartyRegister& parties_;

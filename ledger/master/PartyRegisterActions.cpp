@@ -68,7 +68,7 @@ void PartyRegisterDialog::OnSearch()
                              SearchValue()->text().toStdString(), SortCombo()->currentText().toStdString()};
     if (!parties_.CheckSearch(search)) return;
     if (!ResolvePendingNew() || !SaveRow(parties_.Current())) return;
-    StatusChanged("データ処理中");
+    panel1_->setText("データ処理中");
     repaint();
     if (Quietly([&] { return parties_.Search(search); })) ShowCurrent();
     grid_->setFocus();

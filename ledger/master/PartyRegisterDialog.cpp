@@ -108,13 +108,7 @@ PartyRegisterDialog::PartyRegisterDialog(JournalSide side, std::string appFolder
                                          QWidget* parent)
     : QDialog(parent), parties_(side, std::move(appFolder), std::move(settings)), model_(parties_)
 {
-    parties_.Watch(this);
     BuildForm();
-}
-
-PartyRegisterDialog::~PartyRegisterDialog()
-{
-    parties_.Watch(nullptr);
 }
 
 void PartyRegisterDialog::BuildForm()
@@ -206,6 +200,8 @@ void PartyRegisterDialog::ConnectControls()
     connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
         ChangeIme(grid_, PartyRegister::ColumnIme(cur.column()));
     });
+    connect(&model_, &PartyGridModel::Reloaded, this, &PartyRegisterDialog::FitColumnsToValues);
+    connect(&model_, &PartyGridModel::StatusTold, panel1_, &QLabel::setText);
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl) {
         if (!filling_ && tl.row() == CurrentRow()) FillFields();
     });
@@ -232,27 +228,6 @@ void PartyRegisterDialog::FitColumnsToValues()
         const int drawn = drawnWidths_[size_t(c)];
         if (drawn > 0) grid_->setColumnWidth(c, std::clamp(view->sizeHintForColumn(c), drawn, std::max(drawn, widest)));
     }
-}
-
-void PartyRegisterDialog::RowsChanging(Change change, int row)
-{
-    model_.RowsChanging(change, row);
-}
-
-void PartyRegisterDialog::RowsChanged(Change change, int row)
-{
-    model_.RowsChanged(change, row);
-    if (change == Change::Reload) FitColumnsToValues();
-}
-
-void PartyRegisterDialog::CellChanged(int row, int column)
-{
-    model_.CellChanged(row, column);
-}
-
-void PartyRegisterDialog::StatusChanged(const std::string& text)
-{
-    panel1_->setText(Q(text));
 }
 
 StepOutcome PartyRegisterDialog::Quietly(const std::function<StepOutcome()>& step)
@@ -318,16 +293,6 @@ bool PartyRegisterDialog::SaveRow(int row)
 ui::Answer PartyRegisterDialog::AskRegisterPending()
 {
     return ui::Ask(Q(parties_.PendingNewQuestion()), ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
-}
-
-QString PartyRegisterDialog::StatusText() const
-{
-    return panel1_->text();
-}
-
-QString PartyRegisterDialog::NavigatorText() const
-{
-    return Navigator()->text();
 }
 
 } // namespace nv

@@ -25,13 +25,12 @@ class QTableView;
 
 namespace nv {
 
-class PartyRegisterDialog : public QDialog, private PartyRowsWatcher {
+class PartyRegisterDialog : public QDialog {
     Q_OBJECT
 public:
     // appFolder ends with "/"; the database is the settings' name in it.
     PartyRegisterDialog(JournalSide side, std::string appFolder, CompanySettings settings,
                         QWidget* parent = nullptr);
-    ~PartyRegisterDialog() override;
 
     // Opens the database and runs the set-up; false (after the message) when
     // there is no usable database, and the screen must not be shown.
@@ -59,20 +58,14 @@ public:
     QPushButton* CloseButton() const { return findChild<QPushButton*>("cmdClose"); }
     QTableView* Grid() const { return grid_; }
     PartyGridModel& Model() { return model_; }
-    QString StatusText() const;
-    QString NavigatorText() const;
+    QString StatusText() const { return panel1_->text(); }
+    QString NavigatorText() const { return Navigator()->text(); }
     bool AddPending() const { return parties_.AddPending(); }
     int CurrentRow() const;
 
     void reject() override;
 
 private:
-    // What the register tells of its rows.
-    void RowsChanging(Change change, int row) override;
-    void RowsChanged(Change change, int row) override;
-    void CellChanged(int row, int column) override;
-    void StatusChanged(const std::string& text) override;
-
     void BuildForm();
     void PrepareControls();
     QLabel* Navigator() const { return findChild<QLabel*>("Data2"); }
