@@ -99,7 +99,16 @@ void MenuForm::BuildWindow()
         previous = b;
     }
     buttons_[kDm]->setVisible(false);
-    // The form's picture fills its foot, below the buttons.
+    BuildPicture(client, column, bottom);
+    BuildMenus(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The form's picture fills its foot, below the buttons, which end at
+// bottom (twips).
+void MenuForm::BuildPicture(QWidget* client, QVBoxLayout* column, int bottom)
+{
+    auto px = [client](int twips) { return ui::DesignPixels(client, twips); };
     constexpr int kPictureTop = 120, kPictureHeight = 1530;
     auto* picture = new QLabel(client);
     picture->setObjectName(QStringLiteral("Image1"));
@@ -114,7 +123,10 @@ void MenuForm::BuildWindow()
     column->addSpacing(px(kPictureTop));
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addSpacing(px(5985 - bottom - kPictureTop - kPictureHeight));
+}
 
+void MenuForm::BuildMenus(QWidget* client)
+{
     // The first menu only held its place in a bar that could wrap; a bar
     // that cannot would push Help out of sight, so it is kept but not shown.
     QMenu* blank = menuBar()->addMenu(QString(11, QChar(0x3000)));
@@ -131,7 +143,6 @@ void MenuForm::BuildWindow()
     titleFont.setBold(true);
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     client->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 5 * titleBar);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MenuForm::showEvent(QShowEvent* e)

@@ -18,6 +18,7 @@
 
 class QPushButton;
 class QAction;
+class QVBoxLayout;
 
 namespace nv {
 
@@ -60,6 +61,8 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildPicture(QWidget* client, QVBoxLayout* column, int bottom);
+    void BuildMenus(QWidget* client);
     // Each false when it failed and said so.
     bool CreateDatabase();
     bool CreateSettings();
