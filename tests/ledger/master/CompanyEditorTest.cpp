@@ -192,4 +192,34 @@ TEST_F(CompanyEditorTest, AnUnreadableRecordIsRewrittenOrRemovedAsSaid)
     }
 }
 
+// A start the books were not carried to is offered its carry as the books
+// are looked at; the carry runs only when agreed to, and books that agree
+// with the file are told nothing.
+TEST_F(CompanyEditorTest, AStartTheBooksWereNotCarriedToIsOfferedAsTheyAreLookedAt)
+{
+    {
+        ModuleGlobal g = Global();
+        CompanyEditor editor(g, status);
+        editor.Open();
+        ASSERT_TRUE(bool(editor.Save()));   // the books agree: 2004/10/1
+    }
+    ModuleGlobal moved = Global();
+    moved.gsReadCompany();
+    moved.Settings.StartYear = 2005, moved.Settings.StartMonth = 4;
+    DeriveFiscalEnd(moved.Settings);
+    moved.gsWriteCompany();
+    ModuleGlobal g = Global();
+    CompanyEditor editor(g, status);
+    editor.Open();
+    const std::string books = Books();
+    const BooksLook look = editor.LookAtBooks();
+    EXPECT_FALSE(look.Told);
+    EXPECT_NE(look.Told.question.find("期首 2005年4月1日 へ補助簿DBを繰り越しますか"), std::string::npos)
+        << look.Told.question;
+    EXPECT_EQ(Books(), books);
+    EXPECT_TRUE(bool(editor.Carry(true)));
+    const BooksLook agreed = editor.LookAtBooks();
+    EXPECT_TRUE(agreed.Told && agreed.Told.said.empty() && agreed.Told.question.empty()) << agreed.Told.said;
+}
+
 } // namespace
