@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstring>
 
 namespace nv {
 
@@ -99,6 +100,16 @@ std::vector<QWidget*> BuildControls(QWidget* form, std::span<const FormControl> 
     }
     for (const Cell& cell : cells) PlaceCell(cell);
     return made;
+}
+
+int NextInArray(std::span<const FormControl> table, const char* name, int index)
+{
+    std::vector<int> order;
+    for (const FormControl& c : table)
+        if (c.index >= 0 && c.name.first && std::strcmp(c.name.first, name) == 0) order.push_back(c.index);
+    const auto at = std::find(order.begin(), order.end(), index);
+    if (at == order.end()) return order.empty() ? -1 : order.front();
+    return std::next(at) == order.end() ? order.front() : *std::next(at);
 }
 
 } // namespace nv

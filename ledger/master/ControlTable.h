@@ -46,6 +46,10 @@ struct FormControl {
     int rowSpan = 1;
 };
 
+// The index of the control of the array name that follows index in table
+// order, the first after the last (-1 when the table has no such array).
+int NextInArray(std::span<const FormControl> table, const char* name, int index);
+
 // The widgets made, one per control in table order (nullptr for a spring).
 // Drawn sizes are measured in form's font.
 std::vector<QWidget*> BuildControls(QWidget* form, std::span<const FormControl> table,

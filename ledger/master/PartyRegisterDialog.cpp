@@ -95,15 +95,6 @@ const FormControl kControls[] = {
 
 } // namespace
 
-int NextFieldOnEnter(int fieldIndex)
-{
-    static const int kOrder[] = {0, 1, 8, 2, 7, 3, 6, 4, 9, 11, 10};
-    constexpr int n = int(std::size(kOrder));
-    for (int i = 0; i < n; ++i)
-        if (kOrder[i] == fieldIndex) return kOrder[(i + 1) % n];
-    return 0;
-}
-
 PartyRegisterDialog::PartyRegisterDialog(JournalSide side, std::string appFolder, CompanySettings settings,
                                          QWidget* parent)
     : QDialog(parent), parties_(side, std::move(appFolder), std::move(settings)), model_(parties_)
@@ -181,9 +172,11 @@ void PartyRegisterDialog::PrepareControls()
 
 void PartyRegisterDialog::ConnectControls()
 {
+    // Enter goes on to the next field in the form's order.
     for (int i = 0; i < kFieldCount; ++i)
         if (QLineEdit* e = Field(i))
-            connect(e, &QLineEdit::returnPressed, this, [this, i] { Field(NextFieldOnEnter(i))->setFocus(); });
+            connect(e, &QLineEdit::returnPressed, this,
+                    [this, i] { Field(NextInArray(kControls, "txtFields", i))->setFocus(); });
     Field(0)->installEventFilter(this);
     SearchValue()->installEventFilter(this);
     connect(SearchFieldCombo(), &QComboBox::activated, this, [this] {

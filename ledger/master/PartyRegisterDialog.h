@@ -108,7 +108,4 @@ private:
     QLabel* panel1_ = nullptr;
 };
 
-// The Enter order of the fields: the field after fieldIndex.
-int NextFieldOnEnter(int fieldIndex);
-
 } // namespace nv
