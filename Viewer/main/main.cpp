@@ -1,35 +1,15 @@
 #include "Viewer/PagelookApp.h"
 #include "engine/core/EngineLog.h"
 #include "platform/qt/QtPrinterCatalog.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtTranslation.h"
 
 #include <QApplication>
 #include <QDir>
 
-namespace {
-
-// The last resort of every screen: what no screen caught, being no failure of
-// ours (memory run short, a fault in our code), is logged with its own text
-// and the event dropped, rather than the program ended.
-class GuardedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            nv::LogLine("Pagelook", nv::CurrentExceptionText());
-            return false;
-        }
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    GuardedApplication app(argc, argv);
+    nv::ui::GuardedApplication app(argc, argv, "Pagelook");
     nv::viewer::PagelookApp::NameProgram(nv::viewer::PagelookApp::ProgramIconAt::FirstPaint);
     nv::StartLogFile("pagelook");
     nv::ui::LoadQtTranslation(app);
