@@ -1,11 +1,19 @@
 #include "ledger/journal/window/JournalControls.h"
 
+#include "ledger/journal/window/JournalGridDelegate.h"
+#include "ledger/journal/window/JournalGridModel.h"
 #include "platform/ui/DesignUnits.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -28,6 +36,7 @@ const JournalLabel kHead[] = {
     {"Label0_8", "支払定日", 2, 3, 720},  {"Lab定日", nullptr, 2, 3, 1320},
 };
 constexpr int kRestColumn = 3;
+constexpr int kFewRows = 4;
 constexpr int kHeadRows = 3;
 
 // A label of a fixed-width value: its trailing blanks take no room. It
@@ -118,6 +127,70 @@ std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, s
     }
     body->addLayout(row);
     return made;
+}
+
+std::vector<QAction*> BuildJournalMenu(QWidget* form, QVBoxLayout* top, const char* ledgerItem)
+{
+    auto* menuBar = new QMenuBar(form);
+    QMenu* printMenu = menuBar->addMenu(" 印刷(&P)");
+    printMenu->setObjectName("mnuHPrint");
+    std::vector<QAction*> items;
+    for (const char* item : {ledgerItem, "集計表印刷"}) {
+        items.push_back(printMenu->addAction(QString::fromUtf8(item)));
+        items.back()->setObjectName(QString("mnuPRINT_%1").arg(items.size() - 1));
+    }
+    top->setMenuBar(menuBar);
+    return items;
+}
+
+QTableView* BuildJournalGrid(QWidget* form, QBoxLayout* body, JournalGridModel& model, JournalGridDelegate*& delegate)
+{
+    auto px = [form](int twips) { return ui::DesignPixels(form, twips); };
+    auto* grid = new QTableView(form);
+    grid->setObjectName("DBGrid1");
+    grid->setHorizontalHeader(new JournalGridHeader(grid));
+    body->addWidget(grid, 1);
+    grid->setModel(&model);
+    delegate = new JournalGridDelegate(static_cast<int>(JournalColumn::Item), grid);
+    grid->setItemDelegate(delegate);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setDefaultSectionSize(std::max(px(270), grid->fontMetrics().height() + 6));
+    // The row indicator keeps its column whether or not a row shows the new
+    // line's "*", so the columns do not shift as lines are typed.
+    QHeaderView* indicator = grid->verticalHeader();
+    indicator->setMinimumWidth(std::max(px(240), ui::HeaderFitWidth(indicator, QStringLiteral("*"), 0)));
+    // On a small screen the grid scrolls: a few lines in sight are enough.
+    grid->setMinimumSize(px(6000), grid->horizontalHeader()->sizeHint().height() +
+                                       kFewRows * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+    // A figure or caption cut at the view's side is drawn apart from the
+    // rest of its column: a sideways scroll moves its pixels, and only a
+    // paint of the whole view draws it again.
+    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, grid->viewport(),
+                     qOverload<>(&QWidget::update));
+    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, grid->horizontalHeader()->viewport(),
+                     qOverload<>(&QWidget::update));
+    return grid;
+}
+
+JournalPanels BuildJournalPanels(QWidget* form, QVBoxLayout* top, QVBoxLayout* body)
+{
+    auto* navigator = new QLabel("ﾚｺｰﾄﾞ: ", form);
+    navigator->setObjectName("Data1");
+    navigator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    navigator->setMinimumHeight(navigator->fontMetrics().height() + 2 * navigator->frameWidth() + 2);
+    navigator->setMinimumWidth(ui::DesignPixels(form, 3000));
+    body->addWidget(navigator, 0, Qt::AlignLeft);
+    top->addLayout(body, 1);
+    auto* bar = new QStatusBar(form);
+    bar->setObjectName("stt1");
+    bar->setSizeGripEnabled(false);
+    auto* status = new QLabel(bar);
+    bar->addWidget(status, 1);
+    top->addWidget(bar);
+    return {navigator, status};
 }
 
 } // namespace nv

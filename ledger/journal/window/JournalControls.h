@@ -8,11 +8,18 @@
 #include <span>
 #include <vector>
 
+class QAction;
 class QBoxLayout;
+class QLabel;
 class QPushButton;
+class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 namespace nv {
+
+class JournalGridDelegate;
+class JournalGridModel;
 
 // A label of the head: a caption or a party's value, in its row and column
 // of the head's grid; column 3 holds the rest of its row side by side.
@@ -36,5 +43,20 @@ struct JournalButton {
 
 // The buttons in a row of body, in table order (their tab order).
 std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, std::span<const JournalButton> table);
+
+// The print menu's two items (the ledger named by its side, the summary)
+// on the form's menu bar.
+std::vector<QAction*> BuildJournalMenu(QWidget* form, QVBoxLayout* top, const char* ledgerItem);
+
+// The grid of lines in body, on the model, with its delegate: one row
+// selected, typed into at a key, a few lines in sight on a small screen.
+QTableView* BuildJournalGrid(QWidget* form, QBoxLayout* body, JournalGridModel& model, JournalGridDelegate*& delegate);
+
+// The record navigator under the buttons, and the status bar below body.
+struct JournalPanels {
+    QLabel* navigator;
+    QLabel* status;
+};
+JournalPanels BuildJournalPanels(QWidget* form, QVBoxLayout* top, QVBoxLayout* body);
 
 } // namespace nv

@@ -9,6 +9,7 @@
 #include "ledger/journal/JournalBook.h"
 #include "ledger/journal/print/JournalPrinting.h"
 #include "ledger/journal/window/JournalColumns.h"
+#include "ledger/journal/window/JournalGridCursor.h"
 #include "ledger/journal/window/JournalGridModel.h"
 #include "platform/db/Database.h"
 
@@ -18,7 +19,6 @@
 #include <optional>
 #include <string>
 
-class QBoxLayout;
 class QLabel;
 class QTableView;
 
@@ -43,9 +43,6 @@ public:
     QString NavigatorText() const;
     bool FirstPaintDone() const { return firstPaintDone_; }
 
-    // Enter or Tab in the current cell with no editor open.
-    void KeyEntry(int key);
-
     // The drawing control the prints drive (made by ProgID on first use).
     void SetDrawingControl(ObjectRef control)
     {
@@ -60,27 +57,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void WarnAndMakeReadOnly();
     void SetPanelText(int panel, const std::string& text) override;
     void BuildForm();
-    void BuildGrid(QBoxLayout* body);
     void FillLabels();
     void FirstPaint();
 
-    bool CommitEditor(const QString& text);
     void Refused(JournalColumn column, const std::string& message);
-    void MoveTo(int row, int column);
-    void KeepCurrentInView();
-    void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
-    void ChangeIme(int column);
+    // The book's edits saved; false when the failure was said.
     bool SaveBook();
-    void ShowNewLine();
-    // A failed step said, the cursor back in the row at the column.
-    void WarnAndReturnTo(const StepOutcome& out, int column);
-    void CloseOpenEditor();
     // A failure is said once, though the steps after it meet it again.
     void SayOnce(const StepOutcome& out);
 
@@ -106,8 +93,8 @@ private:
     JournalGridModel model_;
     JournalGridDelegate* delegate_ = nullptr;
     std::optional<JournalColumns> columns_;
+    JournalGridCursor* cursor_ = nullptr;
     bool firstPaintDone_ = false;
-    bool moving_ = false;
     ObjectRef ink_;
     QString viewerProgram_;
     bool waitingForViewer_ = false;

@@ -63,14 +63,14 @@ void JournalDialog::RecomputeAfterPrint(int passes)
     SayOnce(out.newLine);
     said_.clear();
     model_.Reload();
-    ShowNewLine();
+    cursor_->ShowNewLine();
     // The balance pass leaves its working text; the work is done.
     SetPanelText(1, kStatusWorkDone);
 }
 
 void JournalDialog::cmdPrint_Click()
 {
-    CloseOpenEditor();
+    cursor_->CloseOpenEditor();
     said_.clear();
     JournalPrinting& printing = Printing();
     SetPanelText(1, kStatusWorking);
@@ -85,7 +85,7 @@ void JournalDialog::cmdPrint_Click()
 
 void JournalDialog::btnPreview_Click()
 {
-    CloseOpenEditor();
+    cursor_->CloseOpenEditor();
     said_.clear();
     JournalPrinting& printing = Printing();
     SetPanelText(1, kStatusWorking);
@@ -98,7 +98,7 @@ void JournalDialog::btnPreview_Click()
 
 void JournalDialog::mnuPRINT_Click(int index)
 {
-    CloseOpenEditor();
+    cursor_->CloseOpenEditor();
     said_.clear();
     if (index != 0 && index != 1) return;
     JournalPrinting& printing = Printing();
