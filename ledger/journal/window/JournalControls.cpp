@@ -111,12 +111,35 @@ void BuildJournalHead(QWidget* form, QBoxLayout* body, const QString& title)
     body->addWidget(note);
 }
 
-std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, std::span<const JournalButton> table)
+void FillJournalHead(QWidget* form, const PartyRecord& p)
 {
+    const std::pair<const char*, std::string> texts[] = {
+        {"LabName", p.Name}, {"Lab郵便", p.PostCode}, {"Lab住所", p.Address},
+        {"LabNo", std::to_string(p.PartyNo)}, {"LabTEL", p.Phone}, {"LabFAX", p.Fax},
+        {"Lab〆", p.ClosingDay}, {"Lab請求", p.BillingDay}, {"Lab定日", p.PaymentDay}};
+    for (const auto& [name, text] : texts) form->findChild<QLabel*>(name)->setText(QString::fromStdString(text));
+}
+
+std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, const SideWords& words)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+        bool apart;   // stands apart at the right
+    } table[] = {
+        {"cmdZandaka", "残高更新(&Z)", "残高の自動計算", false},
+        {"cmdPrint", words.LedgerButton, words.LedgerTip, false},
+        {"btnPreview", "集計表(&T)", "集計表のプレビューと印刷", false},
+        {"cmdUpdate", "更新(&U)", nullptr, false},
+        {"cmdRefresh", "再表示(&R)", nullptr, false},
+        {"cmdDelete", "削除(&D)", "選択している行のデータ削除", false},
+        {"cmdClose", "閉じる(&C)", words.CloseTip, true},
+    };
     const QSize design(ui::DesignPixels(form, 1680), ui::DesignPixels(form, 420));
     auto* row = new QHBoxLayout;
     std::vector<QPushButton*> made;
-    for (const JournalButton& b : table) {
+    for (const auto& b : table) {
         auto* button = new DesignButton(QString::fromUtf8(b.text), design, form);
         button->setObjectName(QString::fromUtf8(b.name));
         if (b.apart) row->addStretch(1);

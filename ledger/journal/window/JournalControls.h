@@ -2,10 +2,12 @@
 // The journal window's controls as tables: the party's details above the
 // grid in a grid of cells, and the buttons below it, each made by a loop
 // with its object name, caption, design width and tip.
+#include "ledger/common/JournalSide.h"
+#include "ledger/journal/PartyRecord.h"
+
 #include <QSize>
 #include <QString>
 
-#include <span>
 #include <vector>
 
 class QAction;
@@ -34,15 +36,12 @@ struct JournalLabel {
 // the book's title in bold.
 void BuildJournalHead(QWidget* form, QBoxLayout* body, const QString& title);
 
-struct JournalButton {
-    const char* name;
-    const char* text;
-    const char* tip;
-    bool apart;   // stands apart at the right
-};
+// The party's values in the head's labels.
+void FillJournalHead(QWidget* form, const PartyRecord& party);
 
-// The buttons in a row of body, in table order (their tab order).
-std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, std::span<const JournalButton> table);
+// The buttons in a row of body in their tab order: 残高更新, the side's
+// ledger, 集計表, 更新, 再表示, 削除, and 閉じる apart at the right.
+std::vector<QPushButton*> BuildJournalButtons(QWidget* form, QBoxLayout* body, const SideWords& words);
 
 // The print menu's two items (the ledger named by its side, the summary)
 // on the form's menu bar.

@@ -49,7 +49,6 @@ using Command = void (JournalDialog::*)();
 JournalDialog::JournalDialog(JournalEntry entry, QWidget* parent)
     : QDialog(parent), entry_(std::move(entry)), words_(WordsOf(entry_.Side))
 {
-    model_.SetRefusal([this](JournalColumn c, const std::string& m) { Refused(c, m); });
     BuildForm();
 }
 
@@ -97,36 +96,17 @@ void JournalDialog::BuildForm()
     grid_ = BuildJournalGrid(this, body, model_, delegate_);
     columns_.emplace(grid_, model_, delegate_, [this] { return firstPaintDone_ && !grid_->isHidden(); });
 
-    const JournalButton buttons[] = {
-        {"cmdZandaka", "残高更新(&Z)", "残高の自動計算", false},
-        {"cmdPrint", words_.LedgerButton, words_.LedgerTip, false},
-        {"btnPreview", "集計表(&T)", "集計表のプレビューと印刷", false},
-        {"cmdUpdate", "更新(&U)", nullptr, false},
-        {"cmdRefresh", "再表示(&R)", nullptr, false},
-        {"cmdDelete", "削除(&D)", "選択している行のデータ削除", false},
-        {"cmdClose", "閉じる(&C)", words_.CloseTip, true},
-    };
     const Command commands[] = {&JournalDialog::cmdZandaka_Click, &JournalDialog::cmdPrint_Click,
                                 &JournalDialog::btnPreview_Click, &JournalDialog::cmdUpdate_Click,
                                 &JournalDialog::cmdRefresh_Click, &JournalDialog::cmdDelete_Click,
                                 &JournalDialog::reject};
-    const std::vector<QPushButton*> made = BuildJournalButtons(this, body, buttons);
+    const std::vector<QPushButton*> made = BuildJournalButtons(this, body, words_);
     for (size_t i = 0; i < made.size(); ++i) connect(made[i], &QPushButton::clicked, this, commands[i]);
     const JournalPanels panels = BuildJournalPanels(this, top, body);
     navigator_ = panels.navigator;
     panel1_ = panels.status;
     cursor_ = new JournalGridCursor(grid_, model_, delegate_, navigator_, *columns_, [this] { return SaveBook(); });
     resize(QSize(ui::DesignPixels(this, 14400), ui::DesignPixels(this, 9600)).expandedTo(sizeHint()));
-}
-
-void JournalDialog::FillLabels()
-{
-    const PartyRecord& p = entry_.Party;
-    const std::pair<const char*, std::string> texts[] = {
-        {"LabName", p.Name}, {"Lab郵便", p.PostCode}, {"Lab住所", p.Address},
-        {"LabNo", std::to_string(p.PartyNo)}, {"LabTEL", p.Phone}, {"LabFAX", p.Fax},
-        {"Lab〆", p.ClosingDay}, {"Lab請求", p.BillingDay}, {"Lab定日", p.PaymentDay}};
-    for (const auto& [name, text] : texts) findChild<QLabel*>(name)->setText(Q(text));
 }
 
 void JournalDialog::showEvent(QShowEvent* event)
@@ -147,7 +127,7 @@ void JournalDialog::FirstPaint()
             ui::Warn(Q(ShownFailure("Journal", e)), this);
         }
     };
-    step([this] { FillLabels(); });
+    step([this] { FillJournalHead(this, entry_.Party); });
     step([this] { columns_->Set(); });
     grid_->hide();
     std::string message;
@@ -184,20 +164,6 @@ bool JournalDialog::SaveBook()
     }
     if (!saved) ui::Warn(Q(saved.said), this);
     return bool(saved);
-}
-
-void JournalDialog::Refused(JournalColumn column, const std::string& message)
-{
-    if (message != kNumberMessage) {
-        ui::Warn(Q(message), this);
-        return;
-    }
-    ui::Message m;
-    m.text = kNumberMessage;
-    m.title = QString("DBGrid1.Columns(%1)").arg(Col(column));
-    m.icon = ui::Icon::None;
-    m.parent = this;
-    ui::CurrentPrompt().Ask(m);
 }
 
 void JournalDialog::cmdZandaka_Click()

@@ -62,10 +62,8 @@ private:
     void WarnAndMakeReadOnly();
     void SetPanelText(int panel, const std::string& text) override;
     void BuildForm();
-    void FillLabels();
     void FirstPaint();
 
-    void Refused(JournalColumn column, const std::string& message);
     // The book's edits saved; false when the failure was said.
     bool SaveBook();
     // A failure is said once, though the steps after it meet it again.

@@ -35,6 +35,7 @@ JournalGridCursor::JournalGridCursor(QTableView* grid, JournalGridModel& model, 
     : QObject(grid), grid_(grid), model_(model), delegate_(delegate), navigator_(navigator), columns_(columns),
       saveRow_(std::move(saveRow))
 {
+    model_.SetRefusal([this](JournalColumn c, const std::string& m) { Refused(c, m); });
     delegate_->SetKeyHandlers([this](const QString& text) { return CommitEditor(text); },
                               [this](int key) { KeyEntry(key); });
     grid_->installEventFilter(this);
@@ -99,6 +100,20 @@ bool JournalGridCursor::CommitEditor(const QString& text)
     if (!at.isValid()) return true;
     if (text == model_.data(at, Qt::EditRole).toString()) return true;
     return model_.SetCellText(at.row(), static_cast<JournalColumn>(at.column()), text);
+}
+
+void JournalGridCursor::Refused(JournalColumn column, const std::string& message)
+{
+    if (message != kNumberMessage) {
+        ui::Warn(QString::fromStdString(message), grid_->window());
+        return;
+    }
+    ui::Message m;
+    m.text = kNumberMessage;
+    m.title = QString("DBGrid1.Columns(%1)").arg(Col(column));
+    m.icon = ui::Icon::None;
+    m.parent = grid_->window();
+    ui::CurrentPrompt().Ask(m);
 }
 
 void JournalGridCursor::WarnAndReturnTo(const StepOutcome& out, int column)

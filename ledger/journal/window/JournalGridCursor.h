@@ -2,7 +2,7 @@
 // The cursor in the journal's grid: Enter and Tab move it on through the
 // line and to a new line after the balance, a row left is saved, a typed
 // cell is committed before any command, the input method follows the
-// column, and the line being typed stays in sight.
+// column, a refused cell is said, and the line being typed stays in sight.
 #include "ledger/common/StepOutcome.h"
 #include "ledger/journal/JournalBook.h"
 #include "ledger/journal/window/JournalGridModel.h"
@@ -43,6 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A typed cell the book refused, said.
+    void Refused(JournalColumn column, const std::string& message);
     bool CommitEditor(const QString& text);
     void KeepCurrentInView();
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
