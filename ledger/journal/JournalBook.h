@@ -4,6 +4,7 @@
 // only the rows that changed. Both sides run the same code; the side's words
 // name the tables and columns.
 #include "ledger/common/FiscalPeriod.h"
+#include "ledger/common/StepOutcome.h"
 #include "ledger/common/StatusText.h"
 #include "ledger/journal/JournalLine.h"
 #include "ledger/journal/PartyRecord.h"
@@ -30,6 +31,10 @@ inline constexpr const char* kChangedElsewhereMessage =
     "他の画面で変更された行があるため保存できませんでした。再表示してから入力し直してください。";
 inline constexpr const char* kReadOthersLinesMessage =
     "他の画面で保存された行を読み込み直してから、残高を計算しました。";
+// Said before the cause when a save fails, and when the line after the last
+// cannot be added.
+inline constexpr const char* kSaveFailedPrefix = "ｴﾗｰが発生しました:";
+inline constexpr const char* kNewLineFailedMessage = "新しい行を追加できませんでした。\n";
 
 class JournalBook {
 public:
@@ -108,6 +113,29 @@ public:
     // read-only. On any failure nothing is written, the list and its edits
     // stay, and a JournalError says why.
     bool Save();
+
+    // What the window's commands run. A failure comes back in the words a
+    // person reads, its cause logged as it is said; the list is left as
+    // the step left it, for the caller to show again.
+    // 更新, a row left, the summary print: Save(), a failure after
+    // kSaveFailedPrefix.
+    StepOutcome SaveEdits();
+    // Closing: 年 fixed on every line, then SaveEdits().
+    StepOutcome SaveAtClose();
+    // The new line offered when none is.
+    StepOutcome OfferNewLine();
+    // 残高更新 (one pass) and the passes after a print: balances, a pass
+    // that fails not run again, then OfferNewLine() (its failure said after
+    // kNewLineFailedMessage).
+    struct Rebalanced {
+        StepOutcome balance, newLine;
+    };
+    Rebalanced Rebalance(int passes);
+    // 再表示 once the edits are saved: the lines read again and a new line.
+    StepOutcome Redisplay();
+    // 削除 of a line; after its save the list keeps a line offered.
+    StepOutcome RemoveLine(size_t index);
+    void KeepALineOffered();
 
 private:
     void Status(const char* text);

@@ -16,6 +16,7 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/journal/JournalTestDb.h"
+#include "ledger/journal/print/JournalPrinting.h"
 #include "ledger/common/SettingsStore.h"
 #include "ledger/master/CompanyEditor.h"
 #include "ledger/master/ItemNames.h"
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 using namespace nv;
@@ -67,18 +69,25 @@ Outcome Attempt(const std::function<void()>& save)
 
 std::string Books(const fs::path& home) { return (home / "補助簿DB.MDB").string(); }
 
-void SaveJournal(const fs::path& home, bool balance)
+Outcome Of(const StepOutcome& step)
+{
+    return {bool(step), step.said, step.cause};
+}
+
+// What 更新 after a typed cell, and 残高更新, run on the book.
+Outcome SaveJournal(const fs::path& home, bool balance)
 {
     JournalTestDb t(JournalSide::Purchases, Books(home));
     JournalBook book(t.db, t.Entry(7, 1000));
     book.SearchPeriod();
     if (balance) {
-        book.CalcRunningBalance();
-    } else {
-        book.SetCell(1, JournalColumn::Item, "ナット");
-        book.Save();
+        const JournalBook::Rebalanced out = book.Rebalance(1);
+        return Of(out.balance ? out.newLine : out.balance);
     }
+    book.SetCell(1, JournalColumn::Item, "ナット");
+    return Of(book.SaveEdits());
 }
+
 
 struct SavePath {
     const char* name;
@@ -101,6 +110,44 @@ void JournalBooks(const fs::path& home)
 }
 
 void OldFile(const fs::path& home, const char* name) { WriteFileBytes(home / name, "an older file"); }
+
+// The journal's books with balances counted: printing the ledger writes no row.
+void BalancedJournalBooks(const fs::path& home)
+{
+    JournalBooks(home);
+    JournalTestDb t(JournalSide::Purchases, Books(home));
+    JournalBook book(t.db, t.Entry(7, 1000));
+    book.SearchPeriod();
+    book.CalcRunningBalance();
+    OldFile(home, "元帳.pdf");
+}
+
+// The print menu's 仕入張印刷 on the PDF printer, through the control its
+// ProgID makes; the drawing's failure is said through the prompt.
+Outcome PrintLedgerToPdf(const fs::path& home)
+{
+    TempDir data; // the PRINT folder the control's printer keeps
+    setenv("NIVALO_HOME", data.path().c_str(), 1);
+    setenv("NIVALO_PROGIDS", NV_BINARY_DIR "/share/progids", 1);
+    setenv("PRINTER", ("pdf:" + (home / "元帳.pdf").string()).c_str(), 1);
+    auto* script = new ui::ScriptedPrompt;
+    ui::ScopedPrompt prompt{std::unique_ptr<ui::Prompt>(script)};
+    Outcome out;
+    {
+        JournalTestDb t(JournalSide::Purchases, Books(home));
+        JournalBook book(t.db, t.Entry(7, 1000));
+        book.SearchPeriod();
+        ModuleGlobal g;
+        JournalPrinting printing(book, t.db, g.Settings, false, {});
+        out = Of(printing.Ledger(OutputMode::Printer));
+    }
+    for (const auto& asked : script->AllAsked())
+        if (asked.icon == ui::Icon::Warning || asked.icon == ui::Icon::Error) out.said += asked.text.toStdString();
+    unsetenv("PRINTER");
+    unsetenv("NIVALO_PROGIDS");
+    unsetenv("NIVALO_HOME");
+    return out;
+}
 
 // Books of some pages to copy, and an older copy of the name.
 void BooksToCopy(const fs::path& home, const char* copy)
@@ -231,11 +278,6 @@ Outcome FinishCarryAtNextStart(const fs::path& home, const Outcome& out)
 }
 
 // What a step of a screen without its window gave.
-Outcome Of(const StepOutcome& step)
-{
-    return {bool(step), step.said, step.cause};
-}
-
 // A name typed on the line being appended, and Enter.
 Outcome EnterItemName(const fs::path& home)
 {
@@ -293,9 +335,8 @@ Outcome DeleteCustomer(const fs::path& home)
 }
 
 const SavePath kPaths[] = {
-    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, false); }); }, {},
-     false},
-    {"残高更新", nullptr, JournalBooks, [](auto& home) { return Attempt([&] { SaveJournal(home, true); }); }, {}, false},
+    {"仕訳の保存", nullptr, JournalBooks, [](auto& home) { return SaveJournal(home, false); }, {}, false},
+    {"残高更新", nullptr, JournalBooks, [](auto& home) { return SaveJournal(home, true); }, {}, false},
     {"自社登録の保存", "company.w1", CompanyBooks, SaveCompany, LedgerRows, false, FinishSaveAtNextStart},
     {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false, FinishCarryAtNextStart},
     // A first start's new files, each made beside and linked into place.
@@ -341,14 +382,7 @@ const SavePath kPaths[] = {
              store.Close();
          });
      }},
-    {"PDF の印刷", "元帳.pdf", [](auto& home) { OldFile(home, "元帳.pdf"); },
-     [](auto& home) {
-         auto job = MakeQtOutputJob(PdfPrinterName(QString::fromStdString((home / "元帳.pdf").string())).toStdString());
-         bool ok = job->StartDoc("元帳");
-         for (int page = 0; ok && page < 3; ++page) ok = job->StartPage() && job->EndPage();
-         if (!(ok = ok && job->EndDoc())) job->AbortDoc();
-         return Outcome{ok, job->FailureText(), ""};
-     }},
+    {"PDF の印刷", "元帳.pdf", BalancedJournalBooks, PrintLedgerToPdf},
     {"表示プログラムの PDF 印刷", "表示.pdf",
      [](auto& home) {
          OldFile(home, "表示.pdf");
@@ -382,9 +416,12 @@ std::vector<std::string> Names(const fs::path& folder)
 }
 
 // Latin letters left once the files it names are taken out of a message
-// ("PDF" is the word Japanese has for the kind of file).
+// ("PDF" is the word Japanese has for the kind of file; a failure of the
+// drawing control is said in its own fixed words, the method it called and
+// the control's text for the result, "Err:EndPrinter(印刷JOB終了処理エラー)").
 bool HasLatin(std::string text, const fs::path& home, const std::vector<std::string>& names)
 {
+    text = std::regex_replace(text, std::regex(R"(Err:[A-Za-z]+\([^)]*\))"), "");
     std::vector<std::string> words{"PDF"};
     for (const std::string& name : names) words.insert(words.begin(), {(home / name).string(), name});
     for (const std::string& file : words)

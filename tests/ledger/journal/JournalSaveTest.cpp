@@ -269,3 +269,51 @@ TEST(JournalSave, TwoWritersOfOnePartyNeverSaveFiguresOverALineTheyHaveNotSeen)
         EXPECT_EQ(t.db.Changes().own == written, c.balanced);
     }
 }
+
+TEST(JournalSave, TheWindowsCommandsSayAFailureInItsWordsAndKeepTheEdits)
+{
+    // Party 7 deleted by the register on another connection meanwhile.
+    const std::string gone = "仕入先 7 山田商店 は他の画面で削除されました。この画面の入力は保存できません。";
+    const struct {
+        const char* command;
+        std::function<StepOutcome(JournalBook&)> run;
+        std::string said;
+    } cases[] = {
+        {"更新", [](JournalBook& b) { return b.SaveEdits(); }, kSaveFailedPrefix + gone},
+        {"閉じる", [](JournalBook& b) { return b.SaveAtClose(); }, kSaveFailedPrefix + gone},
+        {"残高更新", [](JournalBook& b) { return b.Rebalance(1).balance; }, gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        JournalTestDb t;
+        t.AddParty(7, "山田商店", 1000);
+        t.AddLine(7, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 1000});
+        JournalBook book(t.db, t.Entry(7, 1000));
+        book.SearchPeriod();
+        book.SetCell(0, JournalColumn::Amount, "500");
+        OpenLedgerDatabase(t.path).Execute("DELETE FROM 仕入れ先 WHERE 仕入先No = 7");
+        const StepOutcome out = c.run(book);
+        EXPECT_EQ(out.kind, StepOutcome::Kind::Failed);
+        EXPECT_EQ(out.said, c.said);
+        EXPECT_FALSE(out.cause.empty());
+        EXPECT_TRUE(book.Dirty());
+        EXPECT_EQ(book.Lines().at(0).Amount, std::optional<int64_t>(500));
+    }
+}
+
+TEST(JournalSave, AJournalEmptiedByItsLastDeleteStillOffersALine)
+{
+    JournalTestDb t;
+    t.AddLine(7, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 1000});
+    JournalBook book(t.db, t.Entry(7, 1000));
+    book.SearchPeriod();
+    ASSERT_TRUE(book.RemoveLine(0));
+    ASSERT_TRUE(book.SaveEdits());
+    EXPECT_FALSE(book.NewLine());
+    book.KeepALineOffered();
+    EXPECT_TRUE(book.Lines().empty());
+    EXPECT_TRUE(book.NewLine());
+    // Once offered, the balance button keeps the one line and offers no second.
+    const JournalBook::Rebalanced out = book.Rebalance(1);
+    EXPECT_TRUE(out.balance && out.newLine);
+}
