@@ -1,6 +1,7 @@
 #include "platform/ui/QtPrompt.h"
 
 #include "platform/qt/PrinterByName.h"
+#include "platform/ui/MessageFace.h"
 #include "platform/ui/PrinterSetupDialog.h"
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QFontDatabase>
-#include <QGlyphRun>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
@@ -20,9 +19,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QRawFont>
 #include <QScreen>
-#include <QTextLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -66,42 +63,6 @@ QMessageBox::Icon ToIcon(Icon i)
     case Icon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
-}
-
-// Whether the face drawn for font holds every character of text that shows.
-bool HoldsAll(const QFont& font, const QString& text)
-{
-    const QRawFont face = QRawFont::fromFont(font);
-    if (!face.isValid()) return false;
-    for (const char32_t c : text.toUcs4())
-        if (!QChar::isSpace(c) && QChar::category(c) != QChar::Other_Control && !face.supportsCharacter(c)) return false;
-    return true;
-}
-
-// A message in one face. Where the program's face lacks some of its
-// characters, the toolkit draws those in another face and may draw the
-// digits and brackets beside them in either, so one line reads in two faces
-// of two widths. Such a text takes the face the toolkit falls back to where
-// that face holds every character of it (a Japanese face has Latin letters
-// and digits too), else any Japanese face that does.
-QFont MessageFont(const QFont& base, const QString& text)
-{
-    if (HoldsAll(base, text)) return base;
-    QStringList families;
-    QTextLayout layout(text, base);
-    layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns())
-        if (const QString family = run.rawFont().familyName(); !families.contains(family)) families << family;
-    families << QFontDatabase::families(QFontDatabase::Japanese);
-    for (const QString& family : families) {
-        QFont face = base;
-        face.setFamilies({family});
-        if (HoldsAll(face, text)) return face;
-    }
-    return base;
 }
 
 // A file's size and time as Japanese write them, whatever the system's
@@ -153,7 +114,7 @@ Answer QtPrompt::Ask(const Message& m)
     for (Answer a : choices) box.addButton(ToButton(a))->setText(AnswerCaption(a));
     QString shown = m.text;
     for (QAbstractButton* b : box.buttons()) shown += b->text();
-    box.setFont(MessageFont(box.font(), shown));
+    box.setFont(MessageFace(box.font(), shown));
     box.setDefaultButton(ToButton(DefaultAnswer(m)));
     // Closing the box counts as Cancel where there is one, else the default.
     box.setEscapeButton(choices.contains(Answer::Cancel) ? ToButton(Answer::Cancel)

@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DesignUnits.h"
+#include "platform/ui/MessageFace.h"
 #include "platform/ui/Prompt.h"
 
 #include <QFile>
@@ -256,7 +257,11 @@ void AboutForm::cmdAction_Click(int index)
     report.setObjectName(QStringLiteral("SystemReport"));
     report.setWindowTitle(QStringLiteral("システム情報"));
     auto* layout = new QVBoxLayout(&report);
-    auto* text = new QPlainTextEdit(SystemReport(), &report);
+    const QString said = SystemReport();
+    auto* text = new QPlainTextEdit(said, &report);
+    text->setObjectName(QStringLiteral("txtReport"));
+    // Its Japanese captions beside Latin names and figures, in one face.
+    text->setFont(ui::MessageFace(text->font(), said));
     text->setReadOnly(true);
     layout->addWidget(text);
     auto* close = new QPushButton(QStringLiteral("閉じる"), &report);

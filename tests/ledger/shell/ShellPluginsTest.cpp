@@ -5,12 +5,15 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,36 @@ TEST(InfoPanel, TheSystemReportNamesThisKernel)
         EXPECT_TRUE(report.contains(QString::fromUtf8(l.caption) + shown)) << report.toStdString();
     }
     EXPECT_FALSE(report.contains(QStringLiteral(" kB"))) << report.toStdString();
+}
+
+// Each line of the report ("メモリ: 23.5 GB", "Qt: 6.4.2") drawn in the one
+// face of the whole, not its figures in one face and its captions in another.
+TEST(InfoPanel, TheSystemReportReadsInOneFace)
+{
+    nv::AboutForm form(nv::DefaultAboutInfo(), {QStringLiteral("山田太郎"), {}});
+    form.show();
+    QStringList faces;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* report = QApplication::activeModalWidget();
+        auto* text = report ? report->findChild<QPlainTextEdit*>(QStringLiteral("txtReport")) : nullptr;
+        if (text) {
+            shown = text->toPlainText();
+            for (const QString& line : shown.split(QLatin1Char('\n'))) {
+                QTextLayout layout(line, text->font());
+                layout.beginLayout();
+                while (layout.createLine().isValid()) {
+                }
+                layout.endLayout();
+                for (const QGlyphRun& run : layout.glyphRuns())
+                    if (!faces.contains(run.rawFont().familyName())) faces << run.rawFont().familyName();
+            }
+        }
+        if (report) report->close();
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("cmdAction(1)")), Qt::LeftButton);
+    EXPECT_TRUE(shown.contains(QStringLiteral("メモリ: "))) << shown.toStdString();
+    EXPECT_EQ(faces.size(), 1) << faces.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(InfoPanel, MemoryReadsAsAPersonReadsIt)
