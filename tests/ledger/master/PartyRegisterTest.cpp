@@ -71,7 +71,7 @@ TEST_F(PartyRegisterTest, AFailedWriteLeavesTheDatabaseUnchangedAndCanBeRepeated
 
     t.db.ExecuteScript("CREATE TRIGGER no_delete BEFORE DELETE ON 仕入れ先 BEGIN SELECT RAISE(ABORT, 'kept'); END;");
     const std::string before2 = t.Snapshot();
-    const StepOutcome kept = parties->Delete(2);
+    const StepOutcome kept = parties->Delete(2, true);
     EXPECT_EQ(t.Snapshot(), before2);
     EXPECT_NE(kept.said.find("kept"), std::string::npos) << kept.said;
 }
