@@ -312,9 +312,27 @@ void PartyRegister::DiscardNew()
     else if (current_ == r) Select(r < RowCount() ? r : r - 1);
 }
 
-StepOutcome PartyRegister::Delete(int row)
+StepOutcome PartyRegister::SettlePending(std::optional<PendingAnswer> answer, int goingTo)
+{
+    const int r = NewRow();
+    if (r < 0) return StepOutcome::Done();
+    if (!answer) return StepOutcome::Asking(PendingNewQuestion());
+    switch (*answer) {
+    case PendingAnswer::Register: return RegisterNew();
+    case PendingAnswer::Drop:
+        DiscardNew();
+        if (goingTo >= 0) Select(goingTo < r ? goingTo : goingTo - 1);
+        return StepOutcome::Done();
+    case PendingAnswer::GoBack: break;
+    }
+    Select(r);
+    return StepOutcome::Refused({});
+}
+
+StepOutcome PartyRegister::Delete(int row, bool agreed)
 {
     if (row < 0 || row >= RowCount()) return StepOutcome::Done();
+    if (!IsNew(row) && !agreed) return StepOutcome::Asking(DeleteQuestion(row));
     if (IsNew(row)) {
         DiscardNew();
     } else {

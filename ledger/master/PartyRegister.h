@@ -3,9 +3,9 @@
 // the grid's order and the one the cursor is on, the search, a party added
 // (stored only by 登録, with its opening line), an edited row written when it
 // is left or the register closes, a party deleted with its journal, and the
-// hand-off to the journal by ProgID. Each step says what came of it; the
-// questions a person answers on the way are the window's to ask, in the
-// words given here.
+// hand-off to the journal by ProgID. Each step says what came of it; a step
+// that needs the person's word first returns the question, and runs when
+// called again with the answer.
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/JournalSide.h"
 #include "ledger/common/StatusText.h"
@@ -117,16 +117,21 @@ public:
     StepOutcome RegisterNew();
     // Drops the party being added.
     void DiscardNew();
-    // Deletes a stored party with every line of its journal, or drops the
-    // party being added; the row before becomes current.
-    StepOutcome Delete(int row);
+    // What the person says of the party being added when a step would leave it.
+    enum class PendingAnswer { Register, Drop, GoBack };
+    // Before a step that leaves the party being added: with no answer, the
+    // question (none when nobody is being added). Then it is registered;
+    // dropped, the cursor on goingTo (a row as counted before the drop) when
+    // the person went to one; or current again, refused without words, and
+    // the step that asked does not go on.
+    StepOutcome SettlePending(std::optional<PendingAnswer> answer = std::nullopt, int goingTo = -1);
+    // Deletes a stored party with every line of its journal once agreed to
+    // (until then the question), or drops the party being added; the row
+    // before becomes current.
+    StepOutcome Delete(int row, bool agreed = false);
     // Opens the journal of the current stored party by ProgID; it returns
     // when the journal's window closes.
     StepOutcome OpenJournal();
-
-    // The questions the window asks before those steps.
-    std::string PendingNewQuestion() const;
-    std::string DeleteQuestion(int row) const;
 
     // How the IME is set for what is typed next: open or not, and its mode.
     struct ImeSetting { bool open; int mode; };
@@ -143,6 +148,8 @@ private:
     void SetValue(int row, int column, DbValue value);
     PartyTexts Texts(int row) const;
     StepOutcome FailedStep(const Failure& e) const;
+    std::string PendingNewQuestion() const;
+    std::string DeleteQuestion(int row) const;
 
     JournalSide side_;
     const SideWords& words_;

@@ -67,7 +67,7 @@ void PartyRegisterDialog::OnSearch()
     const PartySearch search{SearchFieldCombo()->currentText().toStdString(), OperatorCombo()->currentText().toStdString(),
                              SearchValue()->text().toStdString(), SortCombo()->currentText().toStdString()};
     if (!parties_.CheckSearch(search)) return;
-    if (!ResolvePendingNew() || !SaveRow(parties_.Current())) return;
+    if (!SettlePending() || !SaveRow(parties_.Current())) return;
     panel1_->setText("データ処理中");
     repaint();
     if (Quietly([&] { return parties_.Search(search); })) ShowCurrent();
@@ -107,11 +107,15 @@ void PartyRegisterDialog::OnDelete()
 {
     const int r = parties_.Current();
     if (r < 0) return;
-    const bool stored = !parties_.IsNew(r);
-    if (stored && ui::Ask(QString::fromStdString(parties_.DeleteQuestion(r)), ui::Buttons::OkCancel,
-                          ui::Answer::Cancel, this) != ui::Answer::Ok)
-        return;
-    if (const StepOutcome deleted = Quietly([&] { return parties_.Delete(r); }); !deleted) {
+    StepOutcome deleted = Quietly([&] { return parties_.Delete(r); });
+    const bool stored = !deleted.question.empty();
+    if (stored) {
+        if (ui::Ask(QString::fromStdString(deleted.question), ui::Buttons::OkCancel, ui::Answer::Cancel, this) !=
+            ui::Answer::Ok)
+            return;
+        deleted = Quietly([&] { return parties_.Delete(r, true); });
+    }
+    if (!deleted) {
         ui::MessageBox(QString::fromStdString(deleted.said), ui::MbOk | ui::MbIconExclamation);
         return;
     }
@@ -121,7 +125,7 @@ void PartyRegisterDialog::OnDelete()
 
 void PartyRegisterDialog::OnData()
 {
-    if (CurrentRow() < 0 || !ResolvePendingNew()) return;
+    if (CurrentRow() < 0 || !SettlePending()) return;
     const int r = parties_.Current();
     if (r < 0 || parties_.IsNew(r) || !SaveRow(r)) return;
     if (const StepOutcome opened = parties_.OpenJournal(); !opened)
@@ -129,60 +133,34 @@ void PartyRegisterDialog::OnData()
     Setup();
 }
 
-bool PartyRegisterDialog::RegisterNew()
+// The party being added settled as the person says before a step leaves
+// it; false when they went back to it or it could not be registered.
+bool PartyRegisterDialog::SettlePending(int goingTo)
 {
-    if (parties_.NewRow() < 0) return true;
-    const StepOutcome registered = Quietly([this] { return parties_.RegisterNew(); });
-    ShowCurrent();
-    if (!registered) {
-        ui::Warn(QString::fromStdString(registered.said), this);
-        if (registered.field >= 0) FieldShowing(registered.field)->setFocus();
-        return false;
-    }
-    grid_->setFocus();
-    return true;
-}
-
-bool PartyRegisterDialog::ResolvePendingNew()
-{
-    const int r = parties_.NewRow();
-    if (r < 0) return true;
-    const ui::Answer a = AskRegisterPending();
-    if (a == ui::Answer::Yes) return RegisterNew();
-    if (a == ui::Answer::No) {
-        Quietly([this] { parties_.DiscardNew(); return StepOutcome::Done(); });
-        ShowCurrent();
-        return true;
-    }
-    parties_.Select(r);
-    ShowCurrent();
-    return false;
-}
-
-// The cursor left the party being added: register it, drop it, or go back.
-void PartyRegisterDialog::LeaveNewRow(int current, int previous)
-{
+    StepOutcome settled = parties_.SettlePending();
+    if (settled.question.empty()) return true;
     moving_ = true;
-    const ui::Answer a = AskRegisterPending();
+    const ui::Answer a = ui::Ask(QString::fromStdString(settled.question), ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
     moving_ = false;
-    if (a == ui::Answer::Yes) {
-        RegisterNew();
-        return;
-    }
-    if (a == ui::Answer::No) {
-        Quietly([this] { parties_.DiscardNew(); return StepOutcome::Done(); });
-        parties_.Select(current < previous ? current : current - 1);
-    } else {
-        parties_.Select(previous);
-    }
+    using Said = PartyRegister::PendingAnswer;
+    const Said answer = a == ui::Answer::Yes ? Said::Register : a == ui::Answer::No ? Said::Drop : Said::GoBack;
+    settled = Quietly([&] { return parties_.SettlePending(answer, goingTo); });
     ShowCurrent();
+    if (!settled) {
+        if (!settled.said.empty()) ui::Warn(QString::fromStdString(settled.said), this);
+        if (settled.field >= 0) FieldShowing(settled.field)->setFocus();
+    } else if (answer == Said::Register) {
+        grid_->setFocus();
+    }
+    return bool(settled);
 }
 
 void PartyRegisterDialog::CurrentRowChanged(int current, int previous)
 {
     if (moving_) return;
+    // The cursor left the party being added: register it, drop it, or go back.
     if (previous >= 0 && previous != current && parties_.IsNew(previous)) {
-        LeaveNewRow(current, previous);
+        SettlePending(current);
         return;
     }
     if (const StepOutcome moved = Quietly([&] { return parties_.MoveTo(current); }); !moved) {
@@ -195,7 +173,7 @@ void PartyRegisterDialog::CurrentRowChanged(int current, int previous)
 
 void PartyRegisterDialog::reject()
 {
-    if (!ResolvePendingNew()) return;
+    if (!SettlePending()) return;
     if (const StepOutcome saved = Quietly([this] { return parties_.SaveAll(); }); !saved) {
         // As the journal: the window and its edits stay unless the user says so.
         const QString why = QString::fromStdString(saved.said);

@@ -283,9 +283,4 @@ bool PartyRegisterDialog::SaveRow(int row)
     return bool(saved);
 }
 
-ui::Answer PartyRegisterDialog::AskRegisterPending()
-{
-    return ui::Ask(Q(parties_.PendingNewQuestion()), ui::Buttons::YesNoCancel, ui::Answer::Yes, this);
-}
-
 } // namespace nv

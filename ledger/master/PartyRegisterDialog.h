@@ -83,10 +83,7 @@ private:
     QLineEdit* FieldShowing(int column) const;
     void FieldEdited(int column, const QString& text);
     bool SaveRow(int row);
-    ui::Answer AskRegisterPending();
-    bool ResolvePendingNew();
-    bool RegisterNew();
-    void LeaveNewRow(int current, int previous);
+    bool SettlePending(int goingTo = -1);
     void CurrentRowChanged(int current, int previous);
     void ChangeIme(QWidget* w, std::optional<PartyRegister::ImeSetting> ime);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -331,7 +331,7 @@ Outcome DeleteCustomer(const fs::path& home)
 {
     PartyRegister parties(JournalSide::Sales, home.string() + "/", BooksSettings(home));
     if (auto failed = OpenRegister(parties)) return *failed;
-    return Of(parties.Delete(parties.Current()));
+    return Of(parties.Delete(parties.Current(), true));
 }
 
 const SavePath kPaths[] = {

@@ -1,6 +1,7 @@
 // The register's rules without its window: what 登録 and a row's save
 // refuse, naming the field; writes that happen whole or not at all and can
-// be repeated; busy books in words; the number 追加 proposes.
+// be repeated; busy books in words; the number 追加 proposes; the questions
+// asked before a party being added is left or a party deleted.
 #include "PartyTestDb.h"
 
 #include "ledger/master/PartyRegister.h"
@@ -71,7 +72,7 @@ TEST_F(PartyRegisterTest, AFailedWriteLeavesTheDatabaseUnchangedAndCanBeRepeated
 
     t.db.ExecuteScript("CREATE TRIGGER no_delete BEFORE DELETE ON 仕入れ先 BEGIN SELECT RAISE(ABORT, 'kept'); END;");
     const std::string before2 = t.Snapshot();
-    const StepOutcome kept = parties->Delete(2);
+    const StepOutcome kept = parties->Delete(2, true);
     EXPECT_EQ(t.Snapshot(), before2);
     EXPECT_NE(kept.said.find("kept"), std::string::npos) << kept.said;
 }
@@ -121,6 +122,42 @@ TEST_F(PartyRegisterTest, HostileInputIsRefusedNamingTheField)
     parties->EditField(kPartyNo, "5");
     const StepOutcome renumbered = parties->MoveTo(0);
     EXPECT_NE(renumbered.said.find("仕入張"), std::string::npos) << renumbered.said;
+    EXPECT_EQ(t.Snapshot(), before);
+}
+
+// A step that leaves the party being added asks first; the answer registers
+// it, drops it with the cursor where the person went, or goes back to it.
+TEST_F(PartyRegisterTest, APartyBeingAddedIsSettledAsThePersonAnswers)
+{
+    using Said = PartyRegister::PendingAnswer;
+    struct Case {
+        Said answer;
+        int goingTo;
+        bool goesOn;
+        int current;   // -1: the row the party was added on
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {Said::GoBack, 0, false, -1, 0},
+        {Said::Drop, 0, true, 0, 0},
+        {Said::Drop, -1, true, -2, 0},   // -2: the row before the one added
+        {Said::Register, 0, true, -1, 1},
+    };
+    for (const Case& c : cases) {
+        auto parties = Open();
+        EXPECT_TRUE(parties->SettlePending().question.empty());
+        AddParty(*parties, "丸山商店", "12500");
+        const int added = parties->Current();
+        EXPECT_EQ(parties->SettlePending().question, "追加した仕入先はまだ登録されていません。登録しますか？");
+        EXPECT_EQ(bool(parties->SettlePending(c.answer, c.goingTo)), c.goesOn);
+        EXPECT_EQ(parties->Current(), c.current >= 0 ? c.current : added + 1 + c.current);
+        EXPECT_EQ(parties->AddPending(), c.answer == Said::GoBack);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM 仕入れ先 WHERE 仕入先No = 8"), c.stored);
+    }
+    // 削除 of a stored party asks before anything goes.
+    auto parties = Open();
+    const std::string before = t.Snapshot();
+    EXPECT_EQ(parties->Delete(0).question.find("仕入先　"), 0u);
     EXPECT_EQ(t.Snapshot(), before);
 }
 
