@@ -19,6 +19,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 
 #include <filesystem>
@@ -319,13 +320,21 @@ void MenuForm::OpenHelpPage()
         return;
     }
     // The desktop opens a page through xdg-open, which starts a browser
-    // without saying whether there is one: where none is installed, or the
-    // desktop refuses the page, the program shows it itself.
+    // without saying whether there is one: where none is installed the
+    // program shows the page itself. A browser the desktop cannot reach (no
+    // xdg-open) is started on the page directly, and only one that does not
+    // start either leaves the page to the program's window.
     const QString browser = FindBrowser();
     if (!browser.isEmpty() && hooks_.openUrl(QUrl::fromLocalFile(shown))) return;
+    if (!browser.isEmpty() && QProcess::startDetached(browser, {shown})) {
+        LogLine("Menu", "help page " + shown.toStdString() + " opened by starting " + browser.toStdString() +
+                            ": the desktop did not open it");
+        return;
+    }
     LogLine("Menu", "help page " + shown.toStdString() + " shown in the program's window: " +
                         (browser.isEmpty() ? std::string("no web browser is installed")
-                                           : "the desktop did not open it with " + browser.toStdString()));
+                                           : "the desktop did not open it with " + browser.toStdString() +
+                                                 ", nor did it start"));
     if (!help_) help_ = new HelpWindow(shown, this);
     help_->show();
     help_->raise();

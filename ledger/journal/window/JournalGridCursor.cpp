@@ -99,7 +99,18 @@ bool JournalGridCursor::CommitEditor(const QString& text)
     QModelIndex at = grid_->currentIndex();
     if (!at.isValid()) return true;
     if (text == model_.data(at, Qt::EditRole).toString()) return true;
-    return model_.SetCellText(at.row(), static_cast<JournalColumn>(at.column()), text);
+    bool takenBack = false;
+    if (model_.SetCellText(at.row(), static_cast<JournalColumn>(at.column()), text, &takenBack)) return true;
+    if (takenBack) {
+        // The line went back to the date it was offered with: the text kept
+        // in the editor would go into that date (2/29 refused, 28 typed over
+        // it makes 4/28). The date is typed again from its month.
+        if (QWidget* editor = grid_->indexWidget(at))
+            emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        PlaceAt(at.row(), Col(JournalColumn::Month));
+        grid_->setFocus();
+    }
+    return false;
 }
 
 void JournalGridCursor::Refused(JournalColumn column, const std::string& message)

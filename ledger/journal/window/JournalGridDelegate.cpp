@@ -193,11 +193,11 @@ bool JournalGridDelegate::eventFilter(QObject* watched, QEvent* event)
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             // The editor goes first: a refused text keeps it open, selected
-            // for typing over.
+            // for typing over, unless the refusal closed it.
             if (commit_(EditorText(editor))) {
                 emit closeEditor(editor, NoHint);
                 keyEntry_(key);
-            } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            } else if (auto* line = qobject_cast<QLineEdit*>(widget); line && editor->isVisible()) {
                 line->setFocus();
                 line->selectAll();
             }

@@ -243,8 +243,9 @@ Qt::ItemFlags JournalGridModel::flags(const QModelIndex& index) const
     return f;
 }
 
-bool JournalGridModel::SetCellText(int row, JournalColumn column, const QString& text)
+bool JournalGridModel::SetCellText(int row, JournalColumn column, const QString& text, bool* takenBack)
 {
+    if (takenBack) *takenBack = false;
     if (!book_ || readOnly_ || row < 0 || row >= rowCount()) return false;
     const std::string typed = text.toStdString();
     if (IsNumberColumn(column) && !IsBlankText(typed) && !ParseNumberText(typed)) {
@@ -260,6 +261,7 @@ bool JournalGridModel::SetCellText(int row, JournalColumn column, const QString&
         // it: those cells show it again, the refused one keeps what was typed.
         line = LineOf(row);
         if (line && was && *line != *was) {
+            if (takenBack) *takenBack = true;
             const int at = static_cast<int>(column);
             if (at > 0) emit dataChanged(index(row, 0), index(row, at - 1));
             if (at + 1 < kJournalColumnCount) emit dataChanged(index(row, at + 1), index(row, kJournalColumnCount - 1));

@@ -50,7 +50,9 @@ public:
     }
 
     // Takes a typed cell; false (after the refusal) when the book refused it.
-    bool SetCellText(int row, JournalColumn column, const QString& text);
+    // takenBack says whether the refusal also took back other cells of the
+    // line (a date on the new line goes back to the one it was offered with).
+    bool SetCellText(int row, JournalColumn column, const QString& text, bool* takenBack = nullptr);
     bool IsNewLineRow(int row) const;
     // The longest text among each number column's cells, by column; with
     // digits of one width, as every desktop font has them, the widest too.

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -470,29 +471,51 @@ TEST_F(MenuFormTest, DamagedBooksAreSaidAsTheFirstScreenOpensOnThem)
     EXPECT_EQ(ReadFileBytes(books), bytes);
 }
 
-// Without a browser, or where the desktop does not open the page, the page
-// shows in the program's own window, drawn by Qt.
+// Without a browser the page shows in the program's own window, drawn by
+// Qt. A browser the desktop does not open the page with is started on the
+// page itself; only one that does not start leaves it to the window.
 TEST_F(MenuFormTest, HelpWithoutABrowserShowsInTheProgramsOwnWindow)
 {
     WriteCompany();
     auto menu = StartMenu();
-    const struct { const char* machine; QStringList programs; bool opens; const char* logged; } rows[] = {
-        {"an empty PATH", {}, true, "no web browser is installed"},
-        {"an opener and no browser", {"xdg-open"}, true, "no web browser is installed"},
-        {"a browser the desktop fails", {"xdg-open", "firefox"}, false, "the desktop did not open it with "},
+    // $BROWSER: a stand-in that notes the page it was given, or one whose
+    // interpreter is missing.
+    const std::string marker = side_.file("browser.page");
+    const std::string starts = "#!/bin/sh\nprintf '%s' \"$1\" > '" + marker + "'\n";
+    const struct { const char* machine; QStringList programs; const char* browser; bool opens; const char* logged; } rows[] = {
+        {"an empty PATH", {}, nullptr, true, "no web browser is installed"},
+        {"an opener and no browser", {"xdg-open"}, nullptr, true, "no web browser is installed"},
+        {"a browser and no opener", {}, starts.c_str(), false, nullptr},
+        {"a browser that does not start", {"xdg-open"}, "#!/nonexistent/sh\n", false,
+         "the desktop did not open it with "},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.machine);
         opened_.clear();
         openResult_ = r.opens;
         prompt_->Clear();
+        std::filesystem::remove(marker);
         {
             nvtest::ProgramsOnPath machine(r.programs);
+            if (r.browser) {
+                const std::string program = side_.file("browser");
+                std::ofstream(program) << r.browser;
+                std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+                setenv("BROWSER", program.c_str(), 1);
+            }
             menu->HelpAction(0)->trigger();
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(opened_.size(), r.opens ? 0 : 1);
         EXPECT_TRUE(prompt_->Messages().isEmpty()) << prompt_->Messages().join("\n").toStdString();
+        if (!r.logged) {
+            // The browser is started and left running: its note comes when it does.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000));
+            EXPECT_EQ(QString::fromStdString(ReadFileBytes(marker)), opened_[0].toLocalFile());
+            EXPECT_TRUE(!menu->Help() || !menu->Help()->isVisible());
+            continue;
+        }
         ASSERT_NE(menu->Help(), nullptr);
         EXPECT_TRUE(menu->Help()->isVisible());
         EXPECT_EQ(menu->Help()->windowTitle(), QStringLiteral("のびのび補助簿 補足説明"));

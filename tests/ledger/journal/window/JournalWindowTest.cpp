@@ -153,19 +153,38 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
     }
 }
 
+// Keys as a person types them into the grid: the first opens the editor.
+void Keys(QWidget* w, const QString& text)
+{
+    QTest::keyClicks(GridOf(w), text.left(1));
+    ASSERT_TRUE(EditorLine(w)) << "no editor";
+    QTest::keyClicks(EditorLine(w), text.mid(1));
+    Press(w, Qt::Key_Tab);
+}
+
 TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
 {
     auto d = Open(JournalSide::Sales);
     QWidget* x = d.get();
     // A refused day takes back the month typed before it on the new line:
     // 2/1 with the day copied from the line above, then 2/29 of a common year.
+    // The date is typed again from its month, the line's own in the cell.
     GoTo(x, 1, 3);
     script->Clear();
-    Enter(x, "2");
-    Enter(x, "29");
+    Keys(x, "2");
+    Keys(x, "29");
     EXPECT_EQ(script->Messages(), QStringList{"2006年2月29日 は日付ではありません"});
-    QTest::keyClick(EditorLine(x), Qt::Key_Escape);
+    EXPECT_FALSE(EditorLine(x));
+    EXPECT_EQ(GridOf(x)->currentIndex(), GridOf(x)->model()->index(1, 3));
     EXPECT_EQ(Cell(x, 1, 3) + "/" + Cell(x, 1, 4), "4/1");
+    Keys(x, "2");
+    Keys(x, "28");
+    Keys(x, "x");
+    Click(x, "cmdUpdate");
+    EXPECT_EQ(Rows("売上げデータ", "売上先No = 7 AND データ数 = 1"),
+              std::vector<std::string>{"7,1,2006,2,28,x,N,N,N,N,N,N,"});
+    GoTo(x, 1, 3);
+    Enter(x, "4");
     GoTo(x, 1, 4);
     Enter(x, "30");
     GoTo(x, 1, 3);
@@ -180,7 +199,7 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
     EXPECT_EQ(Cell(x, 1, 7), "￥1,200");
     d->reject();
     EXPECT_EQ(Rows("売上げデータ", "売上先No = 7 AND データ数 = 1"),
-              std::vector<std::string>{"7,1,2005,4,30,N,N,1200.000000,N,N,N,N,"});
+              std::vector<std::string>{"7,1,2005,4,30,x,N,1200.000000,N,N,N,N,"});
 
     // A new line that holds nothing but its date is never stored.
     d = Open(JournalSide::Sales);
@@ -201,15 +220,6 @@ TEST_F(JournalWindowTest, AnAmountPastTheRangeInTheBooksIsSaidAtOpen)
     EXPECT_EQ(script->Messages(), QStringList{"仕入金額 3,000,000,000 は入力できる範囲 (-2,147,483,648 から "
                                               "2,147,483,647) を超えています (2行目)"});
     d->reject();
-}
-
-// Keys as a person types them into the grid: the first opens the editor.
-void Keys(QWidget* w, const QString& text)
-{
-    QTest::keyClicks(GridOf(w), text.left(1));
-    ASSERT_TRUE(EditorLine(w)) << "no editor";
-    QTest::keyClicks(EditorLine(w), text.mid(1));
-    Press(w, Qt::Key_Tab);
 }
 
 TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
@@ -242,7 +252,8 @@ TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
         EXPECT_EQ(script->Messages().size(), c.messages) << script->Messages().join("\n").toStdString();
         if (c.messages) {
             EXPECT_EQ(script->Messages()[0], "2005年9月31日 は日付ではありません");
-            QTest::keyClick(EditorLine(x), Qt::Key_Escape);
+            EXPECT_FALSE(EditorLine(x));
+            EXPECT_EQ(GridOf(x)->currentIndex(), GridOf(x)->model()->index(2, 3));
         }
         EXPECT_EQ(Cell(x, 2, 3) + "/" + Cell(x, 2, 4), c.shown);
         d->reject();
