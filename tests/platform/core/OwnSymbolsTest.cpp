@@ -120,12 +120,32 @@ std::vector<std::string> TakenOver(const std::vector<fs::path>& process, const f
     return {found.begin(), found.end()};
 }
 
-// A program with one plug-in loaded, or alone.
+// The modules our libraries load beside them when first needed (libtiff's
+// and libgsf's callers): the libraries of build/lib without a SONAME.
+const std::vector<fs::path>& Modules()
+{
+    static const std::vector<fs::path> modules = [] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(fs::path(NV_BINARY_DIR) / "lib")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lib", 0) == 0 && name.ends_with(".so") &&
+                Output("readelf -d " + Quoted(entry.path())).find("(SONAME)") == std::string::npos)
+                found.push_back(entry.path());
+        }
+        return found;
+    }();
+    return modules;
+}
+
+// A program with one plug-in loaded, or alone; with every module of ours,
+// which any of its pictures or forms may load.
 std::vector<fs::path> Process(const fs::path& program, const fs::path& plugin = {})
 {
     std::vector<fs::path> all = Loaded(program);
     if (!plugin.empty())
         for (fs::path& p : Loaded(plugin)) all.push_back(std::move(p));
+    for (const fs::path& module : Modules())
+        for (fs::path& p : Loaded(module)) all.push_back(std::move(p));
     return all;
 }
 
