@@ -55,3 +55,24 @@ function(nv_folder_tests folder)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 include(NvPlugins)
+
+# A module of code few runs reach, loaded beside its caller's library at its
+# first call (platform/core/ModuleBeside.h) rather than with every program:
+# what it links is loaded then too. Only its extern "C" entry points with
+# default visibility are found by name.
+#   nv_folder_module(<target> <folder> LINK <targets>...)
+function(nv_folder_module target folder)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${target} MODULE ${_src})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
+      INSTALL_RPATH "$ORIGIN")
+  if(NOT NV_SANITIZE AND NOT NV_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/nivalo")
+endfunction()

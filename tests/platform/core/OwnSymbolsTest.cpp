@@ -120,12 +120,32 @@ std::vector<std::string> TakenOver(const std::vector<fs::path>& process, const f
     return {found.begin(), found.end()};
 }
 
-// A program with one plug-in loaded, or alone.
+// What the modules our libraries load beside them when first needed
+// (libtiff's and libgsf's callers) bring into a process: the libraries of
+// build/lib without a SONAME, with what they load.
+const std::vector<fs::path>& ModulesLoaded()
+{
+    static const std::vector<fs::path> loaded = [] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(fs::path(NV_BINARY_DIR) / "lib")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lib", 0) == 0 && name.ends_with(".so") &&
+                Output("readelf -d " + Quoted(entry.path())).find("(SONAME)") == std::string::npos)
+                for (fs::path& p : Loaded(entry.path())) found.push_back(std::move(p));
+        }
+        return found;
+    }();
+    return loaded;
+}
+
+// A program with one plug-in loaded, or alone; with every module of ours,
+// which any of its pictures or forms may load.
 std::vector<fs::path> Process(const fs::path& program, const fs::path& plugin = {})
 {
     std::vector<fs::path> all = Loaded(program);
     if (!plugin.empty())
         for (fs::path& p : Loaded(plugin)) all.push_back(std::move(p));
+    all.insert(all.end(), ModulesLoaded().begin(), ModulesLoaded().end());
     return all;
 }
 
