@@ -5,6 +5,8 @@
 // stops, and lays each out in its area: in a grid by row and column (the
 // controls of one cell side by side, in table order), or in a row or column
 // one after another.
+#include <QObject>
+#include <QString>
 #include <Qt>
 
 #include <span>
@@ -54,5 +56,14 @@ int NextInArray(std::span<const FormControl> table, const char* name, int index)
 // Drawn sizes are measured in form's font.
 std::vector<QWidget*> BuildControls(QWidget* form, std::span<const FormControl> table,
                                     std::span<QLayout* const> areas, bool secondForm);
+
+// A control of a form built from a table, found by its form name (an
+// array's by name and index): how a window and its tests reach a control.
+template <class W>
+W* FormChild(const QObject* form, const char* name, int index = -1)
+{
+    const QString n = QString::fromUtf8(name);
+    return form->findChild<W*>(index < 0 ? n : QString("%1_%2").arg(n).arg(index));
+}
 
 } // namespace nv

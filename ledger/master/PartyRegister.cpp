@@ -366,6 +366,16 @@ StepOutcome PartyRegister::OpenJournal()
     return StepOutcome::Done();
 }
 
+StepOutcome PartyRegister::EnterData()
+{
+    if (current_ < 0 || IsNew(current_)) return StepOutcome::Refused({});
+    if (StepOutcome saved = SaveRow(current_); !saved) return saved;
+    const StepOutcome opened = OpenJournal();
+    Setup();
+    if (!opened) return StepOutcome::DoneSaying(opened.said, StepOutcome::Tone::Warning, opened.cause);
+    return StepOutcome::Done();
+}
+
 std::string PartyRegister::PendingNewQuestion() const
 {
     return std::string("追加した") + RegisterWordsOf(side_).Who + "はまだ登録されていません。登録しますか？";

@@ -132,6 +132,12 @@ public:
     // Opens the journal of the current stored party by ProgID; it returns
     // when the journal's window closes.
     StepOutcome OpenJournal();
+    // データ入力: the current stored party's edits written, its journal
+    // opened by ProgID and, once it closes, the rows set up again (done, with
+    // the journal's failure to tell when it could not be opened). Failed when
+    // the row cannot be written, and the cursor stays; refused without words
+    // when no stored party is current.
+    StepOutcome EnterData();
 
     // How the IME is set for what is typed next: open or not, and its mode.
     struct ImeSetting { bool open; int mode; };

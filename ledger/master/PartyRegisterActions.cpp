@@ -21,8 +21,8 @@ namespace nv {
 void PartyRegisterDialog::sGetCmbSort()
 {
     for (const SearchField& f : parties_.SearchFields()) {
-        SortCombo()->addItem(QString::fromStdString(f.name));
-        SearchFieldCombo()->addItem(QString::fromStdString(f.name), f.typeClass);
+        Control<QComboBox>("CmbSort")->addItem(QString::fromStdString(f.name));
+        Control<QComboBox>("CmbKensaku")->addItem(QString::fromStdString(f.name), f.typeClass);
     }
 }
 
@@ -33,10 +33,10 @@ bool PartyRegisterDialog::Open()
         return false;
     }
     sGetCmbSort();
-    OperatorCombo()->setCurrentText("Like");
-    SearchFieldCombo()->setCurrentText("検索キー");
-    SearchFieldCombo()->setCurrentIndex(1);
-    SortCombo()->setCurrentText(parties_.Words().PartyNo);
+    Control<QComboBox>("CmbShiki")->setCurrentText("Like");
+    Control<QComboBox>("CmbKensaku")->setCurrentText("検索キー");
+    Control<QComboBox>("CmbKensaku")->setCurrentIndex(1);
+    Control<QComboBox>("CmbSort")->setCurrentText(parties_.Words().PartyNo);
     setWindowTitle(RegisterWordsOf(parties_.Side()).Caption);
     sRegisterGridColumns();
     Setup();
@@ -51,8 +51,8 @@ void PartyRegisterDialog::WarnAndMakeReadOnly()
     ui::Warn(QString::fromStdString(parties_.ReadOnlyNotice()), this);
     for (int i = 0; i < kFieldCount; ++i)
         if (QLineEdit* f = Field(i)) f->setReadOnly(true);
-    ClosingDayCombo()->setEnabled(false);
-    for (QPushButton* b : {AddButton(), RegisterButton(), DeleteButton()}) b->setEnabled(false);
+    Control<QComboBox>("Cmb〆日")->setEnabled(false);
+    for (QPushButton* b : {Control("cmdAdd"), RegisterButton(), Control("cmdDelete")}) b->setEnabled(false);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -64,8 +64,8 @@ void PartyRegisterDialog::Setup()
 
 void PartyRegisterDialog::OnSearch()
 {
-    const PartySearch search{SearchFieldCombo()->currentText().toStdString(), OperatorCombo()->currentText().toStdString(),
-                             SearchValue()->text().toStdString(), SortCombo()->currentText().toStdString()};
+    const PartySearch search{Control<QComboBox>("CmbKensaku")->currentText().toStdString(), Control<QComboBox>("CmbShiki")->currentText().toStdString(),
+                             Control<QLineEdit>("txOya")->text().toStdString(), Control<QComboBox>("CmbSort")->currentText().toStdString()};
     if (!parties_.CheckSearch(search)) return;
     if (!SettlePending() || !SaveRow(parties_.Current())) return;
     panel1_->setText("データ処理中");
@@ -125,12 +125,15 @@ void PartyRegisterDialog::OnDelete()
 
 void PartyRegisterDialog::OnData()
 {
-    if (CurrentRow() < 0 || !SettlePending()) return;
-    const int r = parties_.Current();
-    if (r < 0 || parties_.IsNew(r) || !SaveRow(r)) return;
-    if (const StepOutcome opened = parties_.OpenJournal(); !opened)
-        ui::MessageBox(QString::fromStdString(opened.said), ui::MbOk | ui::MbIconExclamation);
-    Setup();
+    if (grid_->currentIndex().row() < 0 || !SettlePending()) return;
+    const StepOutcome entered = Quietly([this] { return parties_.EnterData(); });
+    if (entered.kind == StepOutcome::Kind::Refused) return;
+    if (!entered) {
+        ui::Warn(QString::fromStdString(entered.said), this);
+        return;
+    }
+    if (!entered.said.empty()) ui::MessageBox(QString::fromStdString(entered.said), ui::MbOk | ui::MbIconExclamation);
+    ShowCurrent();
 }
 
 // The party being added settled as the person says before a step leaves
@@ -194,15 +197,15 @@ void PartyRegisterDialog::ChangeIme(QWidget* w, std::optional<PartyRegister::Ime
 
 bool PartyRegisterDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == SearchValue() && event->type() == QEvent::KeyPress) {
+    if (watched == Control<QLineEdit>("txOya") && event->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SearchButton()->setFocus();
+            Control("CmdKensaku")->setFocus();
             return true;
         }
     }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == SearchValue()) ChangeIme(grid_, parties_.SearchIme(SearchFieldCombo()->currentText().toStdString()));
+        if (watched == Control<QLineEdit>("txOya")) ChangeIme(grid_, parties_.SearchIme(Control<QComboBox>("CmbKensaku")->currentText().toStdString()));
         else if (watched == Field(0)) ChangeIme(Field(0), PartyRegister::ImeSetting{true, 4});
     }
     return QDialog::eventFilter(watched, event);

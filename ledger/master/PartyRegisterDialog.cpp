@@ -165,9 +165,9 @@ void PartyRegisterDialog::PrepareControls()
     // The box shows what the row holds (any text as it stands), which is
     // what the summaries use, and takes no choice.
     for (const ClosingDayWord& w : kClosingDayWords)
-        if (w.Offered) ClosingDayCombo()->addItem(w.Word);
-    ClosingDayCombo()->setEnabled(false);
-    for (const char* o : kSearchOperators) OperatorCombo()->addItem(o);
+        if (w.Offered) Control<QComboBox>("Cmb〆日")->addItem(w.Word);
+    Control<QComboBox>("Cmb〆日")->setEnabled(false);
+    for (const char* o : kSearchOperators) Control<QComboBox>("CmbShiki")->addItem(o);
 }
 
 void PartyRegisterDialog::ConnectControls()
@@ -178,16 +178,16 @@ void PartyRegisterDialog::ConnectControls()
             connect(e, &QLineEdit::returnPressed, this,
                     [this, i] { Field(NextInArray(kControls, "txtFields", i))->setFocus(); });
     Field(0)->installEventFilter(this);
-    SearchValue()->installEventFilter(this);
-    connect(SearchFieldCombo(), &QComboBox::activated, this, [this] {
-        if (SearchFieldCombo()->currentText() != "親番") SearchValue()->clear();
+    Control<QLineEdit>("txOya")->installEventFilter(this);
+    connect(Control<QComboBox>("CmbKensaku"), &QComboBox::activated, this, [this] {
+        if (Control<QComboBox>("CmbKensaku")->currentText() != "親番") Control<QLineEdit>("txOya")->clear();
     });
     const std::pair<QPushButton*, void (PartyRegisterDialog::*)()> kClicks[] = {
-        {SearchButton(), &PartyRegisterDialog::OnSearch}, {AddButton(), &PartyRegisterDialog::OnAdd},
-        {RegisterButton(), &PartyRegisterDialog::OnRegister}, {DeleteButton(), &PartyRegisterDialog::OnDelete},
-        {DataButton(), &PartyRegisterDialog::OnData}};
+        {Control("CmdKensaku"), &PartyRegisterDialog::OnSearch}, {Control("cmdAdd"), &PartyRegisterDialog::OnAdd},
+        {RegisterButton(), &PartyRegisterDialog::OnRegister}, {Control("cmdDelete"), &PartyRegisterDialog::OnDelete},
+        {Control("cmdData"), &PartyRegisterDialog::OnData}};
     for (const auto& [button, onClick] : kClicks) connect(button, &QPushButton::clicked, this, onClick);
-    connect(CloseButton(), &QPushButton::clicked, this, &PartyRegisterDialog::reject);
+    connect(Control("cmdClose"), &QPushButton::clicked, this, &PartyRegisterDialog::reject);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) { CurrentRowChanged(cur.row(), prev.row()); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
@@ -196,7 +196,7 @@ void PartyRegisterDialog::ConnectControls()
     connect(&model_, &PartyGridModel::Reloaded, this, &PartyRegisterDialog::FitColumnsToValues);
     connect(&model_, &PartyGridModel::StatusTold, panel1_, &QLabel::setText);
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl) {
-        if (!filling_ && tl.row() == CurrentRow()) FillFields();
+        if (!filling_ && tl.row() == grid_->currentIndex().row()) FillFields();
     });
 }
 
@@ -245,9 +245,9 @@ void PartyRegisterDialog::ShowCurrent(int column)
     FillFields();
 }
 
-int PartyRegisterDialog::CurrentRow() const
+QPushButton* PartyRegisterDialog::RegisterButton() const
 {
-    return grid_->currentIndex().row();
+    return Control(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
 }
 
 void PartyRegisterDialog::FillFields()
@@ -256,8 +256,8 @@ void PartyRegisterDialog::FillFields()
     for (size_t i = 0; i < std::size(kControls); ++i)
         if (kControls[i].kind == K::Field && kControls[i].field >= 0)
             FieldShowing(kControls[i].field)->setText(Q(parties_.FieldText(kControls[i].field)));
-    ClosingDayCombo()->setCurrentText(Q(parties_.FieldText(kClosingDay)));
-    Navigator()->setText(QString("ﾚｺｰﾄﾞ: %1").arg(parties_.Current() + 1));
+    Control<QComboBox>("Cmb〆日")->setCurrentText(Q(parties_.FieldText(kClosingDay)));
+    Control<QLabel>("Data2")->setText(QString("ﾚｺｰﾄﾞ: %1").arg(parties_.Current() + 1));
     filling_ = false;
 }
 

@@ -5,6 +5,7 @@
 // register's questions and shows what each step came to.
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/JournalSide.h"
+#include "ledger/master/ControlTable.h"
 #include "ledger/master/PartyGridModel.h"
 #include "ledger/master/PartyRegister.h"
 #include "platform/ui/Prompt.h"
@@ -39,36 +40,17 @@ public:
     // The set-up that runs at the start and after each journal visit.
     void Setup();
 
-    // Controls by their form names, for tests and the focus order.
-    static constexpr int kFieldCount = 12;   // txtFields_0 to _11
-    QLineEdit* Field(int index) const { return findChild<QLineEdit*>(QString("txtFields_%1").arg(index)); }
-    QComboBox* ClosingDayCombo() const { return findChild<QComboBox*>("Cmb〆日"); }
-    QComboBox* SearchFieldCombo() const { return findChild<QComboBox*>("CmbKensaku"); }
-    QComboBox* OperatorCombo() const { return findChild<QComboBox*>("CmbShiki"); }
-    QLineEdit* SearchValue() const { return findChild<QLineEdit*>("txOya"); }
-    QComboBox* SortCombo() const { return findChild<QComboBox*>("CmbSort"); }
-    QPushButton* SearchButton() const { return findChild<QPushButton*>("CmdKensaku"); }
-    QPushButton* AddButton() const { return findChild<QPushButton*>("cmdAdd"); }
-    QPushButton* RegisterButton() const
-    {
-        return findChild<QPushButton*>(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
-    }
-    QPushButton* DeleteButton() const { return findChild<QPushButton*>("cmdDelete"); }
-    QPushButton* DataButton() const { return findChild<QPushButton*>("cmdData"); }
-    QPushButton* CloseButton() const { return findChild<QPushButton*>("cmdClose"); }
-    QTableView* Grid() const { return grid_; }
-    PartyGridModel& Model() { return model_; }
-    QString StatusText() const { return panel1_->text(); }
-    QString NavigatorText() const { return Navigator()->text(); }
-    bool AddPending() const { return parties_.AddPending(); }
-    int CurrentRow() const;
-
     void reject() override;
 
 private:
     void BuildForm();
     void PrepareControls();
-    QLabel* Navigator() const { return findChild<QLabel*>("Data2"); }
+    // The form's controls by their names.
+    static constexpr int kFieldCount = 12;   // txtFields_0 to _11
+    template <class W = QPushButton>
+    W* Control(const char* name) const { return FormChild<W>(this, name); }
+    QLineEdit* Field(int index) const { return FormChild<QLineEdit>(this, "txtFields", index); }
+    QPushButton* RegisterButton() const;
     void ConnectControls();
     void WarnAndMakeReadOnly();
     void sGetCmbSort();

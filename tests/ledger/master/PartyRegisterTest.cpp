@@ -1,7 +1,8 @@
 // The register's rules without its window: what 登録 and a row's save
 // refuse, naming the field; writes that happen whole or not at all and can
 // be repeated; busy books in words; the number 追加 proposes; the questions
-// asked before a party being added is left or a party deleted.
+// asked before a party being added is left or a party deleted; データ入力
+// with no stored party, or with an edit that cannot be written.
 #include "PartyTestDb.h"
 
 #include "ledger/master/PartyRegister.h"
@@ -64,6 +65,10 @@ TEST_F(PartyRegisterTest, AFailedWriteLeavesTheDatabaseUnchangedAndCanBeRepeated
     EXPECT_EQ(refused.kind, StepOutcome::Kind::Failed);
     EXPECT_NE(refused.said.find("refused"), std::string::npos) << refused.said;
     EXPECT_TRUE(parties->AddPending());
+    // データ入力 on the party being added opens nothing and says nothing.
+    const StepOutcome notStored = parties->EnterData();
+    EXPECT_EQ(notStored.kind, StepOutcome::Kind::Refused);
+    EXPECT_TRUE(notStored.said.empty());
     t.db.ExecuteScript("DROP TRIGGER no_line;");
     EXPECT_TRUE(parties->Register());
     EXPECT_FALSE(parties->AddPending());
@@ -75,6 +80,16 @@ TEST_F(PartyRegisterTest, AFailedWriteLeavesTheDatabaseUnchangedAndCanBeRepeated
     const StepOutcome kept = parties->Delete(2, true);
     EXPECT_EQ(t.Snapshot(), before2);
     EXPECT_NE(kept.said.find("kept"), std::string::npos) << kept.said;
+
+    // データ入力 with an edit the books refuse: no journal, the cursor and the edit stay.
+    t.db.ExecuteScript("CREATE TRIGGER no_update BEFORE UPDATE ON 仕入れ先 BEGIN SELECT RAISE(ABORT, 'unchanged'); END;");
+    ASSERT_TRUE(parties->MoveTo(1));
+    parties->EditField(kAddress, "東京都");
+    const StepOutcome entered = parties->EnterData();
+    EXPECT_EQ(entered.kind, StepOutcome::Kind::Failed);
+    EXPECT_NE(entered.said.find("unchanged"), std::string::npos) << entered.said;
+    EXPECT_EQ(parties->Current(), 1);
+    EXPECT_EQ(parties->FieldText(kAddress), "東京都");
 }
 
 TEST_F(PartyRegisterTest, HostileInputIsRefusedNamingTheField)
