@@ -94,10 +94,8 @@ void JournalBook::SearchPeriod()
         if (!registration_) registration_ = PartyRegistration(db_, words_, party_.PartyNo);
         // Each row goes straight from the statement into its line.
         std::vector<JournalLine> lines;
-        db_.ForEachRow(sql_.periodLines, sql_.periodParams, [&](const std::vector<DbValue>& row) {
-            const std::optional<int64_t> rowId = IntegerOf(row.front());
-            lines.push_back(LineFromValues(std::span(row).subspan(1), rowId.value_or(0)));
-        });
+        db_.ReadRows(sql_.periodLines, sql_.periodParams,
+                     [&](const RowReader& row) { lines.push_back(LineFromRow(row)); });
         stored_.Assign(lines);
         lines_ = std::move(lines);
         seesAll_ = true;

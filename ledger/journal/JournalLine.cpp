@@ -51,25 +51,34 @@ DbValue Opt(const std::optional<T>& v)
     return DbValue(std::in_place_type<T>, *v);
 }
 
-std::optional<int64_t> Whole(const DbValue& v, int column)
+using Kind = RowReader::Kind;
+
+std::optional<int64_t> Whole(const RowReader& row, int column)
 {
-    if (IsNull(v)) return std::nullopt;
-    if (auto i = std::get_if<int64_t>(&v)) return *i;
-    throw JournalError("行の値が整数ではありません (列 " + std::to_string(column) + ")");
+    switch (row.KindOf(column)) {
+    case Kind::Null: return std::nullopt;
+    case Kind::Integer: return row.Integer(column);
+    default: throw JournalError("行の値が整数ではありません (列 " + std::to_string(column - 1) + ")");
+    }
 }
 
-std::optional<double> Real(const DbValue& v, int column)
+std::optional<double> Real(const RowReader& row, int column)
 {
-    if (IsNull(v)) return std::nullopt;
-    if (auto n = NumberOf(v)) return *n;
-    throw JournalError("行の値が数値ではありません (列 " + std::to_string(column) + ")");
+    switch (row.KindOf(column)) {
+    case Kind::Null: return std::nullopt;
+    case Kind::Integer: return static_cast<double>(row.Integer(column));
+    case Kind::Real: return row.Real(column);
+    default: throw JournalError("行の値が数値ではありません (列 " + std::to_string(column - 1) + ")");
+    }
 }
 
-std::optional<std::string> Text(const DbValue& v, int column)
+std::optional<std::string> Text(const RowReader& row, int column)
 {
-    if (IsNull(v)) return std::nullopt;
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    throw JournalError("行の値が文字列ではありません (列 " + std::to_string(column) + ")");
+    switch (row.KindOf(column)) {
+    case Kind::Null: return std::nullopt;
+    case Kind::Text: return std::string(row.Text(column));
+    default: throw JournalError("行の値が文字列ではありません (列 " + std::to_string(column - 1) + ")");
+    }
 }
 
 } // namespace
@@ -93,25 +102,26 @@ std::vector<DbValue> LineValues(const JournalLine& l)
     return v;
 }
 
-JournalLine LineFromValues(std::span<const DbValue> v, int64_t rowId)
+JournalLine LineFromRow(const RowReader& row)
 {
-    if (v.size() != 12) throw JournalError("行の列の数が違います");
+    if (row.ColumnCount() != 13) throw JournalError("行の列の数が違います");
     JournalLine l;
-    l.RowId = rowId;
-    std::optional<int64_t> party = Whole(v[0], 0);
+    // Column 0 is the row id; the line's own columns follow it.
+    l.RowId = row.KindOf(0) == Kind::Integer ? row.Integer(0) : 0;
+    std::optional<int64_t> party = Whole(row, 1);
     if (!party) throw JournalError("行の取引先番号がありません");
     l.PartyNo = *party;
-    l.DataNo = Whole(v[1], 1);
-    l.Year = Whole(v[2], 2);
-    l.Month = Whole(v[3], 3);
-    l.Day = Whole(v[4], 4);
-    l.Item = Text(v[5], 5);
-    l.Quantity = Real(v[6], 6);
-    l.UnitPrice = Real(v[7], 7);
-    l.Amount = Whole(v[8], 8);
-    l.Settlement = Whole(v[9], 9);
-    l.DebitCredit = Text(v[10], 10);
-    l.Balance = Whole(v[11], 11);
+    l.DataNo = Whole(row, 2);
+    l.Year = Whole(row, 3);
+    l.Month = Whole(row, 4);
+    l.Day = Whole(row, 5);
+    l.Item = Text(row, 6);
+    l.Quantity = Real(row, 7);
+    l.UnitPrice = Real(row, 8);
+    l.Amount = Whole(row, 9);
+    l.Settlement = Whole(row, 10);
+    l.DebitCredit = Text(row, 11);
+    l.Balance = Whole(row, 12);
     return l;
 }
 
@@ -134,9 +144,16 @@ int64_t RowRank(const JournalLine& l)
 
 bool JournalOrderLess(const JournalLine& a, const JournalLine& b)
 {
-    // std::optional orders an empty value first, as the database orders Null.
-    const auto ka = std::tie(a.Year, a.Month, a.Day, a.DataNo), kb = std::tie(b.Year, b.Month, b.Day, b.DataNo);
-    if (ka != kb) return ka < kb;
+    // Every load and save checks the whole list against this order, so each
+    // key is compared once rather than twice as a tuple's < would.
+    // An empty value comes first, as the database orders Null.
+    const std::optional<int64_t> JournalLine::*const keys[] = {&JournalLine::Year, &JournalLine::Month,
+                                                               &JournalLine::Day, &JournalLine::DataNo};
+    for (auto key : keys) {
+        const std::optional<int64_t>&x = a.*key, &y = b.*key;
+        if (x.has_value() != y.has_value()) return !x.has_value();
+        if (x && *x != *y) return *x < *y;
+    }
     return RowRank(a) < RowRank(b);
 }
 

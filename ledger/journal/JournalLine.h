@@ -5,6 +5,7 @@
 #include "ledger/common/JournalSide.h"
 #include "platform/core/Failure.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/RowReader.h"
 
 #include <cstdint>
 #include <optional>
@@ -70,9 +71,10 @@ struct JournalLine {
 
 // Values in the column order of the line table (party number first).
 std::vector<DbValue> LineValues(const JournalLine& line);
-// The line of a row in that order; throws JournalError for a value of the
-// wrong kind.
-JournalLine LineFromValues(std::span<const DbValue> values, int64_t rowId);
+// The line of a row that holds its row id and then the line table's columns
+// in that order, read in place; throws JournalError for a value of the wrong
+// kind.
+JournalLine LineFromRow(const RowReader& row);
 // Names of the line table's columns in that order.
 std::vector<std::string> LineColumnNames(const SideWords& words);
 

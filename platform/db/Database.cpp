@@ -154,6 +154,15 @@ void Database::ForEachRow(std::string_view sql, const std::vector<DbValue>& para
     }
 }
 
+void Database::ReadRows(std::string_view sql, const std::vector<DbValue>& params,
+                        const std::function<void(const RowReader& row)>& take)
+{
+    StatementCache::Lease st = Conn().statements.Acquire(Handle(), sql);
+    st->Bind(params);
+    const RowReader row = st->Row();
+    while (st->Step()) take(row);
+}
+
 DbValue Database::QueryValue(std::string_view sql, const std::vector<DbValue>& params)
 {
     auto rows = Query(sql, params);

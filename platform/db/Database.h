@@ -3,6 +3,7 @@
 // manner of the data-access objects the ledger components were written for.
 // Every value reaches SQL as a bound parameter.
 #include "platform/db/DbValue.h"
+#include "platform/db/RowReader.h"
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ public:
     // next row overwrites: a long read keeps no second copy of its rows.
     void ForEachRow(std::string_view sql, const std::vector<DbValue>& params,
                     const std::function<void(const std::vector<DbValue>& row)>& take);
+    // The same, each row read in place: for a long read whose values go
+    // straight into the caller's own records.
+    void ReadRows(std::string_view sql, const std::vector<DbValue>& params,
+                  const std::function<void(const RowReader& row)>& take);
 
     // Schema version kept in the file header.
     int64_t UserVersion();

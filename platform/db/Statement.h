@@ -2,6 +2,7 @@
 // A prepared SQLite statement with bound parameters; used inside the database
 // layer only.
 #include "platform/db/DbValue.h"
+#include "platform/db/RowReader.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     DbValue Column(int i) const;
     // The column's value into a value of the caller's, reusing its text.
     void ColumnInto(int i, DbValue& into) const;
+    // The row stepped to, for reading its columns in place.
+    RowReader Row() const { return RowReader(stmt_); }
 
 private:
     sqlite3* db_;

@@ -58,6 +58,19 @@ TEST_F(DbDatabase, RowsHandedOneByOneAreTheQuerysRowsAndAStoppedReadCanRunAgain)
     handed.clear();
     db.ForEachRow(sql, {int64_t{1}}, [&](const std::vector<DbValue>& row) { handed.push_back(row); });
     EXPECT_EQ(handed.size(), 3u);
+    // Read in place, the same values of the same kinds.
+    handed.clear();
+    db.ReadRows(sql, {int64_t{1}}, [&](const RowReader& row) {
+        std::vector<DbValue> values;
+        for (int i = 0; i < row.ColumnCount(); ++i) switch (row.KindOf(i)) {
+            case RowReader::Kind::Null: values.emplace_back(DbNull); break;
+            case RowReader::Kind::Integer: values.emplace_back(row.Integer(i)); break;
+            case RowReader::Kind::Real: values.emplace_back(row.Real(i)); break;
+            case RowReader::Kind::Text: values.emplace_back(std::string(row.Text(i))); break;
+            }
+        handed.push_back(values);
+    });
+    EXPECT_EQ(handed, db.Query(sql, {int64_t{1}}));
 }
 
 TEST_F(DbDatabase, StrictColumnsRefuseWrongTypesAndChecks)

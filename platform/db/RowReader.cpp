@@ -1,0 +1,39 @@
+#include "platform/db/RowReader.h"
+
+#include <sqlite3.h>
+
+namespace nv {
+
+int RowReader::ColumnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+RowReader::Kind RowReader::KindOf(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return Kind::Integer;
+    case SQLITE_FLOAT: return Kind::Real;
+    case SQLITE_NULL: return Kind::Null;
+    default: return Kind::Text;
+    }
+}
+
+int64_t RowReader::Integer(int i) const
+{
+    return sqlite3_column_int64(stmt_, i);
+}
+
+double RowReader::Real(int i) const
+{
+    return sqlite3_column_double(stmt_, i);
+}
+
+std::string_view RowReader::Text(int i) const
+{
+    const void* p = sqlite3_column_blob(stmt_, i);
+    const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+    return p ? std::string_view(static_cast<const char*>(p), n) : std::string_view();
+}
+
+} // namespace nv
