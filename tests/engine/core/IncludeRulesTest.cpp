@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A Qt header, or one of our libraries built on Qt.
-#define NV_QT R"(Q[A-Za-z0-9]*(\.h)?|Qt[A-Za-z0-9]*/.*|platform/(qt|ui|rows)/.*)"
+#define NV_QT R"(Q[A-Za-z0-9]*(\.h)?|Qt[A-Za-z0-9]*/.*|platform/(qt|ui)/.*)"
 
 struct Rule {
     const char* folder;    // below the source root, with everything under it
