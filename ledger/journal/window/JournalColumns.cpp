@@ -135,10 +135,11 @@ void JournalColumns::FitToView()
                      grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
     int excess = -room;
     for (int c = 0; c < kJournalColumnCount; ++c) excess += wanted_[c];
-    // 品名 gives way first (its whole text in a tip), then the figure
-    // columns' room beyond their widest figure, the balance's first.
-    const JournalColumn order[] = {JournalColumn::Item,   JournalColumn::Balance, JournalColumn::Settlement,
-                                   JournalColumn::Amount, JournalColumn::UnitPrice, JournalColumn::Quantity};
+    // The figure columns give up their room beyond their widest figure
+    // first, the balance's first, so that 品名 keeps as many characters as
+    // the window holds; then 品名 gives way (its whole text in a tip).
+    const JournalColumn order[] = {JournalColumn::Balance,   JournalColumn::Settlement, JournalColumn::Amount,
+                                   JournalColumn::UnitPrice, JournalColumn::Quantity,   JournalColumn::Item};
     std::array<int, kJournalColumnCount> width = wanted_;
     for (JournalColumn column : order) {
         const int c = Col(column);

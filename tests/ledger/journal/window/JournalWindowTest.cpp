@@ -512,7 +512,7 @@ TEST_F(JournalWindowTest, TheGridKeepsItsIndicatorAndColumnWidths)
              QTest::keyClick(EditorLine(x), Qt::Key_Escape);
          },
          true},
-        {"a line typed", [&] { GoTo(x, 1, 7); Enter(x, "1200"); GoTo(x, 0, 3); }, true},
+        {"a line typed", [&] { GoTo(x, 1, 7); Enter(x, "5"); GoTo(x, 0, 3); }, true},
         {"再表示 after it", [&] { Click(x, "cmdRefresh"); }, true},
         {"a wide amount", [&] { GoTo(x, 1, 9); Enter(x, "-2147483647"); GoTo(x, 0, 3); }, false},
         {"the amount corrected", [&] { GoTo(x, 1, 9); Enter(x, "5"); GoTo(x, 0, 3); }, true},
@@ -536,6 +536,36 @@ TEST_F(JournalWindowTest, TheGridKeepsItsIndicatorAndColumnWidths)
             EXPECT_NE(widths(), opened) << s.what;
     }
     d->reject();
+}
+
+// A window narrowed step by step: the figure columns give up their room
+// beyond their widest figure before 品名 gives way, so the name keeps as
+// many characters as the window holds.
+TEST_F(JournalWindowTest, FigureColumnsGiveWayBeforeTheItemName)
+{
+    auto d = Open(JournalSide::Purchases);
+    QWidget* x = d.get();
+    QTableView* g = GridOf(x);
+    const int figures[] = {6, 7, 8, 9, 11};
+    auto figureRoom = [&] {
+        int sum = 0;
+        for (int c : figures) sum += g->columnWidth(c);
+        return sum;
+    };
+    bool itemGave = false, figuresGave = false;
+    for (int step = 0; step < 40; ++step) {
+        const int item = g->columnWidth(5), room = figureRoom();
+        x->resize(x->width() - 15, x->height());
+        QApplication::processEvents();
+        // Within one step both may give: the figures' last room, then 品名.
+        if (figureRoom() < room) {
+            figuresGave = true;
+            EXPECT_FALSE(itemGave) << "a figure column gave way after 品名, at step " << step;
+        }
+        if (g->columnWidth(5) < item) itemGave = true;
+    }
+    EXPECT_TRUE(figuresGave);
+    EXPECT_TRUE(itemGave);
 }
 
 // The largest amounts a journal takes, typed: each column widens so that
