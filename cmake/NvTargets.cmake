@@ -1,3 +1,19 @@
+# Where a shared object of ours lands and how it is linked, library or module.
+function(nv_shared_object_rules target)
+  set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
+      INSTALL_RPATH "$ORIGIN")
+  if(NOT NV_SANITIZE AND NOT NV_FUZZ)
+    # A missing LINK shows when the object is built, not in a plug-in at run time.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  # Its calls to its own functions (its vtables' entries among them) are
+  # bound when it is linked, not looked up through every library of the
+  # process at each start; nothing of ours stands in for another library's
+  # functions (the OwnSymbols test), so nothing is lost.
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+endfunction()
+
 # Every source folder is one library made of the .cpp files it holds, so that
 # adding a file needs no edit here. Each is a shared library in build/lib,
 # installed beside the plug-ins: what the engine and platform keep for the
@@ -12,18 +28,7 @@ function(nv_folder_library target folder)
     add_library(${target} SHARED ${_src})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LINK})
-    set_target_properties(${target} PROPERTIES
-        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
-        INSTALL_RPATH "$ORIGIN")
-    if(NOT NV_SANITIZE AND NOT NV_FUZZ)
-      # A missing LINK shows when the library is built, not in a plug-in at run time.
-      target_link_options(${target} PRIVATE -Wl,--no-undefined)
-    endif()
-    # A library's calls to its own functions (its vtables' entries among
-    # them) are bound when it is linked, not looked up through every library
-    # of the process at each start; nothing of ours stands in for another
-    # library's functions (the OwnSymbols test), so nothing is lost.
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    nv_shared_object_rules(${target})
     if(NOT folder MATCHES "^tests/")
       install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/nivalo")
     endif()
@@ -67,12 +72,6 @@ function(nv_folder_module target folder)
   add_library(${target} MODULE ${_src})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINK})
-  set_target_properties(${target} PROPERTIES
-      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
-      INSTALL_RPATH "$ORIGIN")
-  if(NOT NV_SANITIZE AND NOT NV_FUZZ)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  nv_shared_object_rules(${target})
   install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/nivalo")
 endfunction()
