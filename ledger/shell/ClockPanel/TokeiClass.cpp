@@ -130,7 +130,35 @@ ClockForm::ClockForm() : QWidget(nullptr), own_(new TokeiClass), wave_(33)
     body->addLayout(Row(MakeLabel(this, "Label1(1)", QStringLiteral("作業時間"), "ＭＳ ゴシック", 10.5, true),
                         {label3_, MakeLabel(this, "Label4", QStringLiteral("分"), "ＭＳ ゴシック", 9, true)}));
 
-    // The pictures, four rows in a frame.
+    QFrame* shape = BuildPictures();
+    body->addSpacing(8);
+    body->addWidget(shape);
+    body->addStretch(1);
+    strip_ = new Strip(this);
+    top->addWidget(strip_);
+    // Form_Load.
+    label2_->setText(QString::fromStdString(TokeiClass::gfc4DigitYear(QDate::currentDate())) + QStringLiteral("  ")
+                     + QString::fromStdString(
+                         TokeiClass::gfWeekday(Variant(int16_t(QDate::currentDate().dayOfWeek() % 7 + 1))).ToString()));
+    lbClock_->setText(TimeText());
+    lbClock2_->setText(TimeText());
+    for (int a = 1; a < 4; ++a)
+        for (int i = 1; i < kImages; ++i) images_[size_t(a)][size_t(i)]->setVisible(false);
+    tmClock_ = new QTimer(this);
+    tmClock_->setInterval(60000);
+    connect(tmClock_, &QTimer::timeout, this, &ClockForm::Tick);
+    tmClock_->start();
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(500);
+    connect(timer1_, &QTimer::timeout, this, &ClockForm::WaveTick);
+    timer1_->start();
+    // The drawn size, or more when the texts need it.
+    setFixedSize(QSize(4560 / 15, 4605 / 15).expandedTo(layout()->totalSizeHint()));
+}
+
+// The pictures, four rows in a frame.
+QFrame* ClockForm::BuildPictures()
+{
     auto* shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFrameShape(QFrame::Box);
@@ -155,29 +183,7 @@ ClockForm::ClockForm() : QWidget(nullptr), own_(new TokeiClass), wave_(33)
             images_[size_t(a)][size_t(i)] = l;
         }
     }
-    body->addSpacing(8);
-    body->addWidget(shape);
-    body->addStretch(1);
-    strip_ = new Strip(this);
-    top->addWidget(strip_);
-    // Form_Load.
-    label2_->setText(QString::fromStdString(TokeiClass::gfc4DigitYear(QDate::currentDate())) + QStringLiteral("  ")
-                     + QString::fromStdString(
-                         TokeiClass::gfWeekday(Variant(int16_t(QDate::currentDate().dayOfWeek() % 7 + 1))).ToString()));
-    lbClock_->setText(TimeText());
-    lbClock2_->setText(TimeText());
-    for (int a = 1; a < 4; ++a)
-        for (int i = 1; i < kImages; ++i) images_[size_t(a)][size_t(i)]->setVisible(false);
-    tmClock_ = new QTimer(this);
-    tmClock_->setInterval(60000);
-    connect(tmClock_, &QTimer::timeout, this, &ClockForm::Tick);
-    tmClock_->start();
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(500);
-    connect(timer1_, &QTimer::timeout, this, &ClockForm::WaveTick);
-    timer1_->start();
-    // The drawn size, or more when the texts need it.
-    setFixedSize(QSize(4560 / 15, 4605 / 15).expandedTo(layout()->totalSizeHint()));
+    return shape;
 }
 
 ClockForm::~ClockForm() = default;

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QFrame;
 class QLabel;
 class QTimer;
 
@@ -63,6 +64,7 @@ public:
 private:
     friend class TokeiClass;
     class Strip;
+    QFrame* BuildPictures();
 
     Ref<TokeiClass> own_;
     QLabel* label2_ = nullptr;

@@ -150,61 +150,30 @@ QString SystemReport()
     return lines.join(QLatin1Char('\n'));
 }
 
-AboutForm::AboutForm(const AboutInfo& info, const Registration& reg, QWidget* parent) : QDialog(parent)
+namespace {
+
+QLabel* FormLabel(QDialog* form, const char* name, const QString& text, int width)
 {
-    setObjectName(QStringLiteral("About"));
-    setWindowTitle(info.title + QStringLiteral("のバージョン情報"));
-    auto px = [this](int twips) { return ui::DesignPixels(this, twips); };
-    auto label = [&](const char* name, const QString& text, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(px(width));
-        return l;
-    };
-    auto bold = [&](QLabel* l, double scale) {
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * scale);
-        f.setBold(true);
-        l->setFont(f);
-        return l;
-    };
+    auto* l = new QLabel(text, form);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(ui::DesignPixels(form, width));
+    return l;
+}
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setPixmap(IconPicture());
-    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    icon->setMinimumWidth(px(1185));
-    // The drawn form lays the smaller title under the larger one; only the
-    // larger shows.
-    label("lblTitle(0)", info.title, 4245)->hide();
-    QLabel* title = bold(label("lblTitle(1)", info.title, 4230), 2.0);
-    QLabel* version = bold(label("lblVersion", VersionText(info.major, info.minor, info.revision), 3885), 1.0);
-    QLabel* copyright = label("lblCopyright", info.copyright + CRLF() + info.trademarks, 3885);
-    QLabel* description = label("lblDescription", info.description, 3885);
-    description->setWordWrap(true);
-    QLabel* license = bold(label("lblLicense", QStringLiteral("ライセンス情報"), 3885), 1.0);
-    QLabel* userLabels = label("lblUserLabels", QStringLiteral("ユーザー名：") + CRLF() + QStringLiteral("会社名："), 1005);
-    QString user = reg.owner.isEmpty() ? QStringLiteral("ユーザー名は登録されていません") : reg.owner;
-    user += CRLF();
-    if (!reg.organization.isEmpty()) user += reg.organization;
-    QLabel* userInfo = label("lblUserInfo", user, 2745);
-    userLabels->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    userInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+QLabel* Bold(QLabel* l, double scale)
+{
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * scale);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
 
-    auto* texts = new QVBoxLayout;
-    for (QLabel* l : {title, version, copyright, description, license}) texts->addWidget(l);
-    texts->addSpacing(px(90));
-    auto* users = new QHBoxLayout;
-    users->addWidget(userLabels);
-    users->addWidget(userInfo, 1);
-    texts->addLayout(users);
-    auto* upper = new QHBoxLayout;
-    upper->addWidget(icon, 0, Qt::AlignTop);
-    upper->addLayout(texts, 1);
-
-    // The two-tone rule above the warning and the buttons.
-    auto rule = [&](int index, QPalette::ColorRole role) {
-        auto* line = new QFrame(this);
+// The two-tone rule above the warning and the buttons.
+QLayout* TwoToneRule(QDialog* form)
+{
+    auto rule = [form](int index, QPalette::ColorRole role) {
+        auto* line = new QFrame(form);
         line->setObjectName(QStringLiteral("Line1(%1)").arg(index));
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
@@ -217,8 +186,66 @@ AboutForm::AboutForm(const AboutInfo& info, const Registration& reg, QWidget* pa
     rules->setSpacing(1);
     rules->addWidget(rule(1, QPalette::Shadow));
     rules->addWidget(rule(0, QPalette::Light));
+    return rules;
+}
 
-    QLabel* warning = label("lblWarning", QString::fromUtf8(kLegalWarning), 3405);
+} // namespace
+
+AboutForm::AboutForm(const AboutInfo& info, const Registration& reg, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(info.title + QStringLiteral("のバージョン情報"));
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(BuildUpper(info, reg));
+    top->addLayout(TwoToneRule(this));
+    top->addLayout(BuildLower(), 1);
+    // A fixed frame: as large as the texts need, never smaller than drawn.
+    const int width = std::max(ui::DesignPixels(this, 5490), top->totalSizeHint().width());
+    const int height = top->hasHeightForWidth() ? top->totalHeightForWidth(width) : top->totalSizeHint().height();
+    setFixedSize(width, std::max(ui::DesignPixels(this, 4515), height));
+}
+
+QLayout* AboutForm::BuildUpper(const AboutInfo& info, const Registration& reg)
+{
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picIcon"));
+    icon->setPixmap(IconPicture());
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    icon->setMinimumWidth(ui::DesignPixels(this, 1185));
+    // The drawn form lays the smaller title under the larger one; only the
+    // larger shows.
+    FormLabel(this, "lblTitle(0)", info.title, 4245)->hide();
+    QLabel* title = Bold(FormLabel(this, "lblTitle(1)", info.title, 4230), 2.0);
+    QLabel* version = Bold(FormLabel(this, "lblVersion", VersionText(info.major, info.minor, info.revision), 3885), 1.0);
+    QLabel* copyright = FormLabel(this, "lblCopyright", info.copyright + CRLF() + info.trademarks, 3885);
+    QLabel* description = FormLabel(this, "lblDescription", info.description, 3885);
+    description->setWordWrap(true);
+    QLabel* license = Bold(FormLabel(this, "lblLicense", QStringLiteral("ライセンス情報"), 3885), 1.0);
+    QLabel* userLabels =
+        FormLabel(this, "lblUserLabels", QStringLiteral("ユーザー名：") + CRLF() + QStringLiteral("会社名："), 1005);
+    QString user = reg.owner.isEmpty() ? QStringLiteral("ユーザー名は登録されていません") : reg.owner;
+    user += CRLF();
+    if (!reg.organization.isEmpty()) user += reg.organization;
+    QLabel* userInfo = FormLabel(this, "lblUserInfo", user, 2745);
+    userLabels->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    userInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    for (QLabel* l : {title, version, copyright, description, license}) texts->addWidget(l);
+    texts->addSpacing(ui::DesignPixels(this, 90));
+    auto* users = new QHBoxLayout;
+    users->addWidget(userLabels);
+    users->addWidget(userInfo, 1);
+    texts->addLayout(users);
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(icon, 0, Qt::AlignTop);
+    upper->addLayout(texts, 1);
+    return upper;
+}
+
+QLayout* AboutForm::BuildLower()
+{
+    QLabel* warning = FormLabel(this, "lblWarning", QString::fromUtf8(kLegalWarning), 3405);
     warning->setWordWrap(true);
     warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     action_[0] = new QPushButton(QStringLiteral("OK"), this);
@@ -226,7 +253,8 @@ AboutForm::AboutForm(const AboutInfo& info, const Registration& reg, QWidget* pa
     auto* buttons = new QVBoxLayout;
     for (int i = 0; i < 2; ++i) {
         action_[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        action_[i]->setMinimumSize(std::max(px(1605), action_[i]->sizeHint().width()), px(345));
+        action_[i]->setMinimumSize(std::max(ui::DesignPixels(this, 1605), action_[i]->sizeHint().width()),
+                                   ui::DesignPixels(this, 345));
         buttons->addWidget(action_[i]);
         connect(action_[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }
@@ -235,15 +263,7 @@ AboutForm::AboutForm(const AboutInfo& info, const Registration& reg, QWidget* pa
     auto* lower = new QHBoxLayout;
     lower->addWidget(warning, 1);
     lower->addLayout(buttons);
-
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(upper);
-    top->addLayout(rules);
-    top->addLayout(lower, 1);
-    // A fixed frame: as large as the texts need, never smaller than drawn.
-    const int width = std::max(px(5490), top->totalSizeHint().width());
-    const int height = top->hasHeightForWidth() ? top->totalHeightForWidth(width) : top->totalSizeHint().height();
-    setFixedSize(width, std::max(px(4515), height));
+    return lower;
 }
 
 void AboutForm::cmdAction_Click(int index)

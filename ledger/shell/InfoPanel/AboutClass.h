@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 namespace nv {
@@ -45,6 +46,8 @@ public:
     void cmdAction_Click(int index);
 
 private:
+    QLayout* BuildUpper(const AboutInfo& info, const Registration& reg);
+    QLayout* BuildLower();
     QPushButton* action_[2] = {};
 };
 
