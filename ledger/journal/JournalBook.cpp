@@ -113,20 +113,18 @@ JournalBook::ReadFacts JournalBook::ReadPeriod()
         // The registration the journal stands on is the one of its first
         // read: every save and balance pass after it is for that party.
         if (!registration_) registration_ = PartyRegistration(db_, words_, party_.PartyNo);
-        // Each row goes straight from the statement into its line, which is
-        // kept as stored and checked against the line before it while both
-        // are still in the cache.
+        // Each row goes straight from the statement into its line, checked
+        // against the line before it while both are still in the cache.
         std::vector<JournalLine> lines;
         db_.ReadRows(sql_.periodLines, sql_.periodParams, [&](const RowReader& row) {
             RoomForOneMore(lines);
             const JournalLine& l = lines.emplace_back(LineFromRow(row));
-            stored_.Add(l);
             if (l.RowId == 0) facts.unstored = true;
             if (lines.size() < 2) return;
             if (JournalOrderLess(l, lines[lines.size() - 2])) facts.inOrder = false;
             if (l.IsWhollyEmpty()) facts.emptyAfterFirst = true;
         });
-        stored_.Seal();
+        stored_.Assign(lines);
         lines_ = std::move(lines);
         seesAll_ = true;
     } catch (const std::exception& e) {

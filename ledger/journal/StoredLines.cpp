@@ -190,8 +190,8 @@ void StoredLines::Assign(std::span<const JournalLine> lines)
     clear();
     index_.reserve(lines.size());
     bytes_.reserve(lines.size() * 40);
-    for (const JournalLine& l : lines) Add(l);
-    Seal();
+    for (const JournalLine& l : lines) index_.push_back(Pack(l));
+    SortIndex();
 }
 
 template <class Index>

@@ -22,10 +22,6 @@ public:
 
     // The stored lines are these (each with its row id), and only these.
     void Assign(std::span<const JournalLine> lines);
-    // The same one line at a time, as the lines are read: clear(), Add()
-    // each line, then Seal() before anything is looked up.
-    void Add(const JournalLine& line) { index_.push_back(Pack(line)); }
-    void Seal() { SortIndex(); }
     void clear();
     size_t size() const { return index_.size(); }
 
