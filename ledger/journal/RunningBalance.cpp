@@ -75,10 +75,12 @@ std::vector<size_t> JournalBook::ApplyBalances(bool fillEmptyAmounts)
     // stand is read once and not written.
     // A balance out of range is said with its line, as the cell errors are;
     // the year end would refuse the same figure for every party at once.
-    auto inRange = [](int64_t balance, size_t i) {
-        if (std::optional<std::string> fault = BalanceRangeFault(kColBalance, balance))
-            throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
-        return balance;
+    // A figure within the range is let through here, not through a call
+    // for each of the list's figures that would make no words.
+    auto within = [](int64_t figure) { return figure >= kLowestBalance && figure <= kHighestBalance; };
+    auto inRange = [&](int64_t balance, size_t i) {
+        if (within(balance)) return balance;
+        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + " (" + std::to_string(i + 1) + "行目)");
     };
     std::vector<std::pair<size_t, int64_t>> balances, products;
     int64_t balance = inRange(lines_.front().Balance.value_or(0), 0);
@@ -90,8 +92,9 @@ std::vector<size_t> JournalBook::ApplyBalances(bool fillEmptyAmounts)
             if (fault) throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
         };
         const char* amountName = ColumnName(words_, JournalColumn::Amount);
-        if (l.Amount) amountFault(AmountRangeFault(amountName, *l.Amount));
-        if (l.Settlement) amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
+        if (l.Amount && !within(*l.Amount)) amountFault(AmountRangeFault(amountName, *l.Amount));
+        if (l.Settlement && !within(*l.Settlement))
+            amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
         std::optional<int64_t> amount = l.Amount;
         if (fillEmptyAmounts && !amount && l.HasPriceAndQuantity()) {
             amountFault(AmountRangeFault(amountName, *l.UnitPrice * *l.Quantity));
