@@ -32,10 +32,10 @@ std::string SlashDate(const LineDate& d)
 // Room in the list for the next line read. How many lines a period holds is
 // not known until all are read; grown eightfold at a time rather than
 // doubled, a long journal's lines are moved to a larger list about once in
-// seven instead of once each, and the memory each larger list first writes
-// (a page fault every 4 KB) shrinks alike. Past 131,072 lines the list
-// doubles, so the room never written stays within what doubling leaves
-// beyond that size.
+// seven instead of once each, and the fresh memory each larger list first
+// writes (a page fault every 4 KB) shrinks alike. Room never written takes
+// no memory; past 131,072 lines the list doubles, so it never holds more
+// than 131,072 lines of room beyond what doubling would.
 void RoomForOneMore(std::vector<JournalLine>& lines)
 {
     constexpr size_t kFirst = 256, kEightfoldBelow = size_t{1} << 17;

@@ -11,8 +11,9 @@ int RowReader::ColumnCount() const
 
 RowReader::Value RowReader::At(int i) const
 {
-    // The column's own value, read in place: the connection is never used
-    // by two threads at once, so an unprotected value is safe to read.
+    // The column's own value, read in place. SQLite calls it unprotected:
+    // safe where one thread uses the connection at a time, as the
+    // connections here are opened for (without SQLite's mutex).
     sqlite3_value* v = sqlite3_column_value(stmt_, i);
     Value out;
     switch (sqlite3_value_type(v)) {
