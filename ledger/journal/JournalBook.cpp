@@ -29,6 +29,21 @@ std::string SlashDate(const LineDate& d)
     return std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day);
 }
 
+// Room in the list for the next line read. How many lines a period holds is
+// not known until all are read; grown eightfold at a time rather than
+// doubled, a long journal's lines are moved to a larger list about once in
+// seven instead of once each, and the fresh memory each larger list first
+// writes (a page fault every 4 KB) shrinks alike. Room never written takes
+// no memory; past 131,072 lines the list doubles, so it never holds more
+// than 131,072 lines of room beyond what doubling would.
+void RoomForOneMore(std::vector<JournalLine>& lines)
+{
+    constexpr size_t kFirst = 256, kEightfoldBelow = size_t{1} << 17;
+    const size_t have = lines.capacity();
+    if (lines.size() < have) return;
+    lines.reserve(have == 0 ? kFirst : have * (have < kEightfoldBelow ? 8 : 2));
+}
+
 } // namespace
 
 JournalBook::JournalBook(Database& db, const JournalEntry& entry, StatusBarPanels* status)
@@ -69,6 +84,11 @@ void JournalBook::Status(const char* text)
 
 void JournalBook::SearchPeriod()
 {
+    ReadPeriod();
+}
+
+JournalBook::ReadFacts JournalBook::ReadPeriod()
+{
     Status(kStatusWorking);
     lines_.clear();
     stored_.clear();
@@ -80,6 +100,7 @@ void JournalBook::SearchPeriod()
     seesAll_ = false;
     figuresOfWholeList_ = false;
     // A list that could not be read is shown as none, never as part of one.
+    ReadFacts facts;
     OnFailure emptied([this] {
         lines_.clear();
         stored_.clear();
@@ -92,10 +113,17 @@ void JournalBook::SearchPeriod()
         // The registration the journal stands on is the one of its first
         // read: every save and balance pass after it is for that party.
         if (!registration_) registration_ = PartyRegistration(db_, words_, party_.PartyNo);
-        // Each row goes straight from the statement into its line.
+        // Each row goes straight from the statement into its line, checked
+        // against the line before it while both are still in the cache.
         std::vector<JournalLine> lines;
-        db_.ReadRows(sql_.periodLines, sql_.periodParams,
-                     [&](const RowReader& row) { lines.push_back(LineFromRow(row)); });
+        db_.ReadRows(sql_.periodLines, sql_.periodParams, [&](const RowReader& row) {
+            RoomForOneMore(lines);
+            const JournalLine& l = lines.emplace_back(LineFromRow(row));
+            if (l.RowId == 0) facts.unstored = true;
+            if (lines.size() < 2) return;
+            if (JournalOrderLess(l, lines[lines.size() - 2])) facts.inOrder = false;
+            if (l.IsWhollyEmpty()) facts.emptyAfterFirst = true;
+        });
         stored_.Assign(lines);
         lines_ = std::move(lines);
         seesAll_ = true;
@@ -104,6 +132,7 @@ void JournalBook::SearchPeriod()
         throw JournalError(std::string(kStatusSearchFailed) + ": " + e.what());
     }
     Status(kStatusSearchDone);
+    return facts;
 }
 
 JournalLine& JournalBook::LineAt(size_t index, bool& isNew)

@@ -144,10 +144,19 @@ private:
     // Throws a JournalError naming an amount of the line the balances could
     // not hold.
     void CheckAmounts(const JournalLine& line) const;
-    std::string BalancePass(bool button);
+    // What a read of the period's lines found as it read them.
+    struct ReadFacts {
+        bool inOrder = true;           // in journal order
+        bool emptyAfterFirst = false;  // a wholly empty line besides the first
+        bool unstored = false;         // a line of row id 0
+    };
+    ReadFacts ReadPeriod();
+    // `read`: the lines are as that read left them.
+    std::string BalancePass(bool button, const ReadFacts* read = nullptr);
     void DropWhollyEmptyLines();
     void InsertCarryForward();
-    void ApplyBalances(bool fillEmptyAmounts);
+    // The indexes of the lines whose figures it changed, in list order.
+    std::vector<size_t> ApplyBalances(bool fillEmptyAmounts);
     void SortLines();
 
     // What a save writes: lines_ indexes of new and of changed lines (with

@@ -55,28 +55,31 @@ using Kind = RowReader::Kind;
 
 std::optional<int64_t> Whole(const RowReader& row, int column)
 {
-    switch (row.KindOf(column)) {
+    const RowReader::Value v = row.At(column);
+    switch (v.kind) {
     case Kind::Null: return std::nullopt;
-    case Kind::Integer: return row.Integer(column);
+    case Kind::Integer: return v.integer;
     default: throw JournalError("行の値が整数ではありません (列 " + std::to_string(column - 1) + ")");
     }
 }
 
 std::optional<double> Real(const RowReader& row, int column)
 {
-    switch (row.KindOf(column)) {
+    const RowReader::Value v = row.At(column);
+    switch (v.kind) {
     case Kind::Null: return std::nullopt;
-    case Kind::Integer: return static_cast<double>(row.Integer(column));
-    case Kind::Real: return row.Real(column);
+    case Kind::Integer: return static_cast<double>(v.integer);
+    case Kind::Real: return v.real;
     default: throw JournalError("行の値が数値ではありません (列 " + std::to_string(column - 1) + ")");
     }
 }
 
 std::optional<std::string> Text(const RowReader& row, int column)
 {
-    switch (row.KindOf(column)) {
+    const RowReader::Value v = row.At(column);
+    switch (v.kind) {
     case Kind::Null: return std::nullopt;
-    case Kind::Text: return std::string(row.Text(column));
+    case Kind::Text: return std::string(v.text);
     default: throw JournalError("行の値が文字列ではありません (列 " + std::to_string(column - 1) + ")");
     }
 }
@@ -107,7 +110,8 @@ JournalLine LineFromRow(const RowReader& row)
     if (row.ColumnCount() != 13) throw JournalError("行の列の数が違います");
     JournalLine l;
     // Column 0 is the row id; the line's own columns follow it.
-    l.RowId = row.KindOf(0) == Kind::Integer ? row.Integer(0) : 0;
+    const RowReader::Value id = row.At(0);
+    l.RowId = id.kind == Kind::Integer ? id.integer : 0;
     std::optional<int64_t> party = Whole(row, 1);
     if (!party) throw JournalError("行の取引先番号がありません");
     l.PartyNo = *party;

@@ -5,6 +5,7 @@
 #include "ledger/journal/JournalBook.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,19 +67,22 @@ void JournalBook::InsertCarryForward()
     lines_.insert(lines_.begin(), std::move(c));
 }
 
-void JournalBook::ApplyBalances(bool fillEmptyAmounts)
+std::vector<size_t> JournalBook::ApplyBalances(bool fillEmptyAmounts)
 {
     // Worked out whole before any line changes: a refused figure leaves the
     // list as it was, with nothing half balanced for a later save to write.
+    // Only the figures that differ are kept aside, so a list whose balances
+    // stand is read once and not written.
     // A balance out of range is said with its line, as the cell errors are;
     // the year end would refuse the same figure for every party at once.
-    auto inRange = [](int64_t balance, size_t i) {
-        if (std::optional<std::string> fault = BalanceRangeFault(kColBalance, balance))
-            throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
-        return balance;
+    // A figure within the range is let through here, not through a call
+    // for each of the list's figures that would make no words.
+    auto within = [](int64_t figure) { return figure >= kLowestBalance && figure <= kHighestBalance; };
+    auto inRange = [&](int64_t balance, size_t i) {
+        if (within(balance)) return balance;
+        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + " (" + std::to_string(i + 1) + "行目)");
     };
-    std::vector<int64_t> balances(lines_.size());
-    std::vector<std::pair<size_t, int64_t>> products;
+    std::vector<std::pair<size_t, int64_t>> balances, products;
     int64_t balance = inRange(lines_.front().Balance.value_or(0), 0);
     for (size_t i = 1; i < lines_.size(); ++i) {
         const JournalLine& l = lines_[i];
@@ -88,8 +92,9 @@ void JournalBook::ApplyBalances(bool fillEmptyAmounts)
             if (fault) throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
         };
         const char* amountName = ColumnName(words_, JournalColumn::Amount);
-        if (l.Amount) amountFault(AmountRangeFault(amountName, *l.Amount));
-        if (l.Settlement) amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
+        if (l.Amount && !within(*l.Amount)) amountFault(AmountRangeFault(amountName, *l.Amount));
+        if (l.Settlement && !within(*l.Settlement))
+            amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
         std::optional<int64_t> amount = l.Amount;
         if (fillEmptyAmounts && !amount && l.HasPriceAndQuantity()) {
             amountFault(AmountRangeFault(amountName, *l.UnitPrice * *l.Quantity));
@@ -99,28 +104,47 @@ void JournalBook::ApplyBalances(bool fillEmptyAmounts)
         // Amounts within the range cannot take a balance within it past
         // what an int64_t holds.
         balance += amount.value_or(0) - l.Settlement.value_or(0);
-        balances[i] = inRange(balance, i);
+        if (l.Balance != inRange(balance, i)) balances.emplace_back(i, balance);
     }
-    for (const auto& [i, amount] : products) lines_[i].Amount = amount;
-    for (size_t i = 1; i < lines_.size(); ++i) lines_[i].Balance = balances[i];
+    std::vector<size_t> changed;
+    changed.reserve(products.size() + balances.size());
+    for (const auto& [i, amount] : products) {
+        lines_[i].Amount = amount;
+        changed.push_back(i);
+    }
+    for (const auto& [i, figure] : balances) {
+        lines_[i].Balance = figure;
+        changed.push_back(i);
+    }
+    std::inplace_merge(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(products.size()), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
 }
 
-std::string JournalBook::BalancePass(bool button)
+std::string JournalBook::BalancePass(bool button, const ReadFacts* read)
 {
     // The sales journal shows its working status only once there are lines.
     bool sales = words_.Side == JournalSide::Sales;
-    // The pass may change any line: its save compares them all.
-    wholeList_ = true;
+    // Lines as read, in journal order, each stored and none wholly empty
+    // after the first, are neither sorted nor dropped, and the pass changes
+    // only the lines whose figures it puts right: the save compares those.
+    // Any other pass may change any line: its save compares them all.
+    const bool asRead = read && read->inOrder && !read->emptyAfterFirst && !read->unstored && !button;
+    if (!asRead) wholeList_ = true;
     if (!sales) Status(kStatusWorking);
-    SortLines();
-    DropWhollyEmptyLines();
+    if (!asRead) {
+        SortLines();
+        DropWhollyEmptyLines();
+    }
     if (lines_.empty()) return kNoCarryForwardMessage;
     if (sales) Status(kStatusWorking);
     // A stored amount is what the user entered, a discount included: both
     // passes keep it, and the opening pass puts 単価 x 数量 only where the
     // amount is empty.
     if (button) InsertCarryForward();
-    ApplyBalances(!button);
+    const std::vector<size_t> changed = ApplyBalances(!button);
+    if (asRead)
+        for (size_t i : changed) Touch(i);
     // The balances stand on every line the list has, and on no other.
     figuresOfWholeList_ = true;
     Save();
@@ -129,8 +153,8 @@ std::string JournalBook::BalancePass(bool button)
 
 std::string JournalBook::OpenPass()
 {
-    SearchPeriod();
-    std::string message = BalancePass(false);
+    const ReadFacts read = ReadPeriod();
+    std::string message = BalancePass(false, &read);
     AppendNewLine();
     Status(kStatusWorkDone);
     return message;

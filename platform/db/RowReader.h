@@ -17,7 +17,19 @@ public:
 
     explicit RowReader(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
+    // A column's kind and its value of that kind (a text is a view that
+    // holds until the next row).
+    struct Value {
+        Kind kind = Kind::Null;
+        int64_t integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
+
     int ColumnCount() const;
+    // The kind and the value in one look at the column: a row read whole
+    // costs about half the calls into SQLite of KindOf() and a value each.
+    Value At(int i) const;
     Kind KindOf(int i) const;
     int64_t Integer(int i) const;
     double Real(int i) const;

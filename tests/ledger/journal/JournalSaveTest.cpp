@@ -97,6 +97,33 @@ TEST(JournalSave, OnlyTheRowsThatChangedAreWrittenUnderTheirIds)
              b.DeleteLine(5);
          },
          {3, 5}, 0, 2},
+        // The opening pass over lines as it reads them, after a save of one
+        // edit: the rows whose figures it changes, and no other.
+        {"the opening pass over balances that stand", [](JournalBook& b) { b.OpenPass(); }, {}, 0, 0},
+        {"the opening pass after an amount was saved",
+         [](JournalBook& b) {
+             b.SetCell(3, JournalColumn::Amount, "333");
+             b.Save();
+             b.OpenPass();
+         },
+         {3, 4, 5, 6, 7, 8, 9}, 0, 8},
+        {"the opening pass filling an amount from 単価 and 数量",
+         [](JournalBook& b) {
+             b.SetCell(3, JournalColumn::Quantity, "2");
+             b.SetCell(3, JournalColumn::UnitPrice, "150");
+             b.SetCell(3, JournalColumn::Amount, "");
+             b.Save();
+             b.OpenPass();
+         },
+         {3}, 0, 2},
+        {"the opening pass dropping a line emptied and saved",
+         [](JournalBook& b) {
+             for (JournalColumn c : {JournalColumn::Item, JournalColumn::Amount, JournalColumn::Balance})
+                 b.SetCell(5, c, "");
+             b.Save();
+             b.OpenPass();
+         },
+         {5, 6, 7, 8, 9}, 0, 6},
     };
     for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
         for (const Case& c : cases) {

@@ -58,19 +58,27 @@ TEST_F(DbDatabase, RowsHandedOneByOneAreTheQuerysRowsAndAStoppedReadCanRunAgain)
     handed.clear();
     db.ForEachRow(sql, {int64_t{1}}, [&](const std::vector<DbValue>& row) { handed.push_back(row); });
     EXPECT_EQ(handed.size(), 3u);
-    // Read in place, the same values of the same kinds.
-    handed.clear();
-    db.ReadRows(sql, {int64_t{1}}, [&](const RowReader& row) {
-        std::vector<DbValue> values;
-        for (int i = 0; i < row.ColumnCount(); ++i) switch (row.KindOf(i)) {
-            case RowReader::Kind::Null: values.emplace_back(DbNull); break;
-            case RowReader::Kind::Integer: values.emplace_back(row.Integer(i)); break;
-            case RowReader::Kind::Real: values.emplace_back(row.Real(i)); break;
-            case RowReader::Kind::Text: values.emplace_back(std::string(row.Text(i))); break;
+    // Read in place, the same values of the same kinds, the kind and the
+    // value asked apart or in one look.
+    const std::string kinds = "SELECT seq, name, seq / 4.0, '' FROM lines WHERE party = ? ORDER BY seq";
+    for (bool oneLook : {false, true}) {
+        handed.clear();
+        db.ReadRows(kinds, {int64_t{1}}, [&](const RowReader& row) {
+            std::vector<DbValue> values;
+            for (int i = 0; i < row.ColumnCount(); ++i) {
+                const RowReader::Value v =
+                    oneLook ? row.At(i) : RowReader::Value{row.KindOf(i), row.Integer(i), row.Real(i), row.Text(i)};
+                switch (v.kind) {
+                case RowReader::Kind::Null: values.emplace_back(DbNull); break;
+                case RowReader::Kind::Integer: values.emplace_back(v.integer); break;
+                case RowReader::Kind::Real: values.emplace_back(v.real); break;
+                case RowReader::Kind::Text: values.emplace_back(std::string(v.text)); break;
+                }
             }
-        handed.push_back(values);
-    });
-    EXPECT_EQ(handed, db.Query(sql, {int64_t{1}}));
+            handed.push_back(values);
+        });
+        EXPECT_EQ(handed, db.Query(kinds, {int64_t{1}}));
+    }
 }
 
 TEST_F(DbDatabase, StrictColumnsRefuseWrongTypesAndChecks)
