@@ -21,8 +21,6 @@ namespace nv {
 
 namespace {
 
-constexpr const char* kCloseWithoutSaving = "保存せずに閉じますか？";
-
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -50,6 +48,8 @@ JournalDialog::JournalDialog(JournalEntry entry, QWidget* parent)
     : QDialog(parent), entry_(std::move(entry)), words_(WordsOf(entry_.Side))
 {
     BuildForm();
+    FollowSteps();
+    FollowPrints();
 }
 
 JournalDialog::~JournalDialog()
@@ -105,8 +105,32 @@ void JournalDialog::BuildForm()
     const JournalPanels panels = BuildJournalPanels(this, top, body);
     navigator_ = panels.navigator;
     panel1_ = panels.status;
-    cursor_ = new JournalGridCursor(grid_, model_, delegate_, navigator_, *columns_, [this] { return SaveBook(); });
+    cursor_ = new JournalGridCursor(grid_, model_, delegate_, navigator_, *columns_,
+                                    [this] { return !book_ || bool(book_->SaveTyped(follow_)); });
     resize(QSize(ui::DesignPixels(this, 14400), ui::DesignPixels(this, 9600)).expandedTo(sizeHint()));
+}
+
+void JournalDialog::FollowSteps()
+{
+    follow_.relayout = [this](const std::function<void()>& f) { model_.Relayout(f); };
+    follow_.working = [](const std::function<void()>& f) {
+        BusyCursor busy;
+        f();
+    };
+    follow_.reload = [this] { model_.Reload(); };
+    follow_.toNewLine = [this] { cursor_->ShowNewLine(); };
+    follow_.say = [this](const StepOutcome& out) { Say(out); };
+}
+
+void JournalDialog::Say(const StepOutcome& out)
+{
+    if (out.said.empty()) return;
+    if (out.field >= 0)
+        cursor_->WarnAndReturnTo(out, out.field);
+    else if (out.tone == StepOutcome::Tone::Information)
+        ui::Inform(Q(out.said), this);
+    else
+        ui::Warn(Q(out.said), this);
 }
 
 void JournalDialog::showEvent(QShowEvent* event)
@@ -130,10 +154,7 @@ void JournalDialog::FirstPaint()
     step([this] { FillJournalHead(this, entry_.Party); });
     step([this] { columns_->Set(); });
     grid_->hide();
-    std::string message;
-    model_.Relayout([&] { step([&] { message = book_->OpenPass(); }); });
-    if (!message.empty()) ui::Inform(Q(message), this);
-    if (const StepOutcome offered = book_->OfferNewLine(); !offered) ui::Warn(Q(offered.said), this);
+    book_->Open(follow_);
     model_.Reload();
     columns_->FitFigures(true);
     grid_->show();
@@ -154,80 +175,31 @@ void JournalDialog::WarnAndMakeReadOnly()
         if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(false);
 }
 
-bool JournalDialog::SaveBook()
-{
-    if (!book_ || !book_->Dirty()) return true;
-    StepOutcome saved;
-    {
-        BusyCursor busy;
-        model_.Relayout([&] { saved = book_->SaveEdits(); });
-    }
-    if (!saved) ui::Warn(Q(saved.said), this);
-    return bool(saved);
-}
-
 void JournalDialog::cmdZandaka_Click()
 {
     cursor_->CloseOpenEditor();
-    BusyCursor busy;
-    said_.clear();
-    const JournalBook::Rebalanced out = book_->Rebalance(1);
-    model_.Reload();
-    if (!out.balance) {
-        said_ = Q(out.balance.said);
-        cursor_->WarnAndReturnTo(out.balance, Col(JournalColumn::Month));
-    } else if (book_->ReadOthersLines()) {
-        ui::Inform(Q(kReadOthersLinesMessage), this);
-    }
-    SayOnce(out.newLine);
-    model_.Reload();
-    cursor_->ShowNewLine();
-    // The done text replaces the balance pass's working text, also after a
-    // failure, so the status never says it is still working.
-    SetPanelText(1, kStatusWorkDone);
-}
-
-void JournalDialog::SayOnce(const StepOutcome& out)
-{
-    if (out || out.said.empty()) return;
-    // The words the failure itself says, whatever the step put before them.
-    QString cause = Q(out.said);
-    if (cause.startsWith(kNewLineFailedMessage)) cause.remove(0, QString(kNewLineFailedMessage).size());
-    if (cause == said_) return;
-    said_ = cause;
-    ui::Warn(Q(out.said), this);
+    book_->UpdateBalances(follow_);
 }
 
 void JournalDialog::cmdUpdate_Click()
 {
     cursor_->CloseOpenEditor();
-    SaveBook();
+    book_->SaveTyped(follow_);
 }
 
 void JournalDialog::cmdRefresh_Click()
 {
     cursor_->CloseOpenEditor();
-    if (!SaveBook()) return;
-    BusyCursor busy;
-    if (const StepOutcome shown = book_->Redisplay(); !shown) ui::Warn(Q(shown.said), this);
-    model_.Reload();
-    cursor_->ShowNewLine();
+    book_->ShowAgain(follow_);
 }
 
 void JournalDialog::cmdDelete_Click()
 {
     cursor_->CloseOpenEditor();
-    QModelIndex at = grid_->currentIndex();
+    const QModelIndex at = grid_->currentIndex();
     if (!at.isValid()) return;
-    int row = at.row();
-    if (const StepOutcome removed = book_->RemoveLine(static_cast<size_t>(row)); !removed) {
-        cursor_->WarnAndReturnTo(removed, Col(JournalColumn::Month));
-        return;
-    }
-    model_.Reload();
-    SaveBook();
-    book_->KeepALineOffered();
-    model_.Reload();
+    const int row = at.row();
+    if (!book_->DeleteAt(static_cast<size_t>(row), follow_)) return;
     cursor_->PlaceAt(std::clamp(row - 1, 0, model_.rowCount() - 1), Col(JournalColumn::Month));
     grid_->setFocus();
 }
@@ -235,14 +207,11 @@ void JournalDialog::cmdDelete_Click()
 bool JournalDialog::Form_QueryUnload()
 {
     cursor_->CloseOpenEditor();
-    StepOutcome saved;
-    {
-        BusyCursor busy;
-        model_.Relayout([&] { saved = book_->SaveAtClose(); });
-    }
-    if (!saved && ui::Ask(Q(saved.said) + "\n" + kCloseWithoutSaving, ui::Buttons::YesNo, ui::Answer::No, this) !=
-                      ui::Answer::Yes)
-        return false;
+    StepOutcome closing = book_->Close(follow_);
+    if (!closing.question.empty() &&
+        ui::Ask(Q(closing.question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes)
+        closing = book_->Close(follow_, true);
+    if (!closing) return false;
     firstPaintDone_ = false;
     return true;
 }

@@ -62,16 +62,14 @@ private:
     void WarnAndMakeReadOnly();
     void SetPanelText(int panel, const std::string& text) override;
     void BuildForm();
+    // How the window follows the book's steps and the prints.
+    void FollowSteps();
+    void FollowPrints();
     void FirstPaint();
-
-    // The book's edits saved; false when the failure was said.
-    bool SaveBook();
-    // A failure is said once, though the steps after it meet it again.
-    void SayOnce(const StepOutcome& out);
+    // What a step said, as its tone; with a field, the cursor back there.
+    void Say(const StepOutcome& out);
 
     JournalPrinting& Printing();
-    void ShowDocument(JournalReport report, bool doneWhenStarted);
-    void RecomputeAfterPrint(int passes);
     void cmdPrint_Click();
     void btnPreview_Click();
     void mnuPRINT_Click(int index);
@@ -88,6 +86,7 @@ private:
     Database db_;
     std::unique_ptr<JournalBook> book_;
     std::optional<JournalPrinting> printing_;
+    PrintFollow follow_;
     JournalGridModel model_;
     JournalGridDelegate* delegate_ = nullptr;
     std::optional<JournalColumns> columns_;
@@ -96,7 +95,6 @@ private:
     ObjectRef ink_;
     QString viewerProgram_;
     bool waitingForViewer_ = false;
-    QString said_;             // the failure said last in the current command
     QString settingsNotice_;   // company.w1 against the database, said at the first paint
 
     QTableView* grid_ = nullptr;
