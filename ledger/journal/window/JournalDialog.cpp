@@ -1,7 +1,5 @@
 #include "ledger/journal/window/JournalDialog.h"
 
-#include "ledger/common/ShownFailure.h"
-#include "ledger/journal/JournalOpening.h"
 #include "ledger/journal/window/JournalControls.h"
 #include "ledger/journal/window/JournalGridDelegate.h"
 #include "platform/ui/DialogKeys.h"
@@ -63,16 +61,19 @@ JournalDialog::~JournalDialog()
 void JournalDialog::Load()
 {
     firstPaintDone_ = false;
-    settingsNotice_ = Q(OpenJournalBooks(entry_, global_, db_));
-    model_.SetReadOnly(db_.IsReadOnly());
-    book_ = std::make_unique<JournalBook>(db_, entry_, static_cast<StatusBarPanels*>(this));
+    // The book in use and its database stay until the new ones are made.
+    auto opened = std::make_unique<JournalOpening>(entry_);
+    std::unique_ptr<JournalBook> book = opened->Book(entry_, this);
     printing_.reset();
-    model_.SetBook(book_.get());
-    cursor_->SetBook(book_.get());
+    model_.SetReadOnly(opened->ReadOnly());
+    model_.SetBook(book.get());
+    cursor_->SetBook(book.get());
+    book_ = std::move(book);
+    opening_ = std::move(opened);
     std::vector<std::string> names;
     // The 品名 cell still takes typed text, so the journal opens without the
     // list once the person is told.
-    if (const StepOutcome read = ReadItemNames(db_, names); !read) ui::Warn(Q(read.said), this);
+    Say(opening_->ItemNames(names));
     QStringList list;
     for (const std::string& n : names) list << Q(n);
     delegate_->SetItemNames(list);
@@ -90,8 +91,12 @@ void JournalDialog::BuildForm()
     auto* body = new QVBoxLayout;
     body->setContentsMargins(margins);
     const std::vector<QAction*> print = BuildJournalMenu(this, top, words_.LedgerMenuItem);
+    // A typed cell goes into the book before any command runs.
     for (int i = 0; i < int(print.size()); ++i)
-        connect(print[size_t(i)], &QAction::triggered, this, [this, i] { mnuPRINT_Click(i); });
+        connect(print[size_t(i)], &QAction::triggered, this, [this, i] {
+            cursor_->CloseOpenEditor();
+            mnuPRINT_Click(i);
+        });
     BuildJournalHead(this, body, words_.Caption);
     grid_ = BuildJournalGrid(this, body, model_, delegate_);
     columns_.emplace(grid_, model_, delegate_, [this] { return firstPaintDone_ && !grid_->isHidden(); });
@@ -101,7 +106,11 @@ void JournalDialog::BuildForm()
                                 &JournalDialog::cmdRefresh_Click, &JournalDialog::cmdDelete_Click,
                                 &JournalDialog::reject};
     const std::vector<QPushButton*> made = BuildJournalButtons(this, body, words_);
-    for (size_t i = 0; i < made.size(); ++i) connect(made[i], &QPushButton::clicked, this, commands[i]);
+    for (size_t i = 0; i < made.size(); ++i)
+        connect(made[i], &QPushButton::clicked, this, [this, c = commands[i]] {
+            cursor_->CloseOpenEditor();
+            (this->*c)();
+        });
     const JournalPanels panels = BuildJournalPanels(this, top, body);
     navigator_ = panels.navigator;
     panel1_ = panels.status;
@@ -143,16 +152,8 @@ void JournalDialog::FirstPaint()
 {
     firstPaintDone_ = true;
     BusyCursor busy;
-    // Each step reports its own failure once; the grid is shown in any case.
-    auto step = [this](auto&& f) {
-        try {
-            f();
-        } catch (const Failure& e) {
-            ui::Warn(Q(ShownFailure("Journal", e)), this);
-        }
-    };
-    step([this] { FillJournalHead(this, entry_.Party); });
-    step([this] { columns_->Set(); });
+    FillJournalHead(this, entry_.Party);
+    columns_->Set();
     grid_->hide();
     book_->Open(follow_);
     model_.Reload();
@@ -161,15 +162,15 @@ void JournalDialog::FirstPaint()
     columns_->FitWindow(this);
     cursor_->ShowNewLine();
     SetPanelText(1, kStatusWorkDone);
-    if (db_.IsReadOnly()) WarnAndMakeReadOnly();
-    if (!settingsNotice_.isEmpty()) ui::Warn(settingsNotice_, this);
+    if (opening_->ReadOnly()) WarnAndMakeReadOnly();
+    Say(opening_->SettingsNotice());
 }
 
 void JournalDialog::WarnAndMakeReadOnly()
 {
     // Said once as the screen opens; the lines can be looked at and
     // printed, not changed.
-    ui::Warn(Q(db_.ReadOnlyNotice()), this);
+    ui::Warn(Q(opening_->ReadOnlyNotice()), this);
     model_.SetReadOnly(true);
     for (const char* name : {"cmdZandaka", "cmdUpdate", "cmdDelete"})
         if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(false);
@@ -177,25 +178,21 @@ void JournalDialog::WarnAndMakeReadOnly()
 
 void JournalDialog::cmdZandaka_Click()
 {
-    cursor_->CloseOpenEditor();
     book_->UpdateBalances(follow_);
 }
 
 void JournalDialog::cmdUpdate_Click()
 {
-    cursor_->CloseOpenEditor();
     book_->SaveTyped(follow_);
 }
 
 void JournalDialog::cmdRefresh_Click()
 {
-    cursor_->CloseOpenEditor();
     book_->ShowAgain(follow_);
 }
 
 void JournalDialog::cmdDelete_Click()
 {
-    cursor_->CloseOpenEditor();
     const QModelIndex at = grid_->currentIndex();
     if (!at.isValid()) return;
     const int row = at.row();
@@ -228,16 +225,6 @@ void JournalDialog::reject()
 void JournalDialog::SetPanelText(int panel, const std::string& text)
 {
     if (panel == 1) panel1_->setText(Q(text));
-}
-
-QString JournalDialog::StatusText() const
-{
-    return panel1_->text();
-}
-
-QString JournalDialog::NavigatorText() const
-{
-    return navigator_->text();
 }
 
 } // namespace nv

@@ -4,22 +4,21 @@
 // reloading, deleting and closing. One class serves both sides. The book
 // holds the lines and their rules and the printing drives the control; the
 // window forwards what is typed and clicked and shows what comes back.
-#include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/StatusText.h"
 #include "ledger/journal/JournalBook.h"
+#include "ledger/journal/JournalOpening.h"
 #include "ledger/journal/print/JournalPrinting.h"
 #include "ledger/journal/window/JournalColumns.h"
 #include "ledger/journal/window/JournalGridCursor.h"
 #include "ledger/journal/window/JournalGridModel.h"
-#include "platform/db/Database.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class QLabel;
 class QTableView;
 
 namespace nv {
@@ -32,15 +31,15 @@ public:
     explicit JournalDialog(JournalEntry entry, QWidget* parent = nullptr);
     ~JournalDialog() override;
 
-    // Form_Load: database path, database, settings file. Throws a Failure
-    // with the cause; the window must then not be shown.
+    // Form_Load: database path, database, settings file, the party's book.
+    // Throws a Failure with the cause; the window must then not be shown.
     void Load();
 
     QTableView* Grid() const { return grid_; }
     JournalGridModel& Model() { return model_; }
     JournalBook& Book() { return *book_; }
-    QString StatusText() const;
-    QString NavigatorText() const;
+    QString StatusText() const { return panel1_->text(); }
+    QString NavigatorText() const { return navigator_->text(); }
     bool FirstPaintDone() const { return firstPaintDone_; }
 
     // The drawing control the prints drive (made by ProgID on first use).
@@ -82,8 +81,7 @@ private:
 
     JournalEntry entry_;
     const SideWords& words_;
-    ModuleGlobal global_;
-    Database db_;
+    std::unique_ptr<JournalOpening> opening_;
     std::unique_ptr<JournalBook> book_;
     std::optional<JournalPrinting> printing_;
     PrintFollow follow_;
@@ -95,7 +93,6 @@ private:
     ObjectRef ink_;
     QString viewerProgram_;
     bool waitingForViewer_ = false;
-    QString settingsNotice_;   // company.w1 against the database, said at the first paint
 
     QTableView* grid_ = nullptr;
     QLabel* navigator_ = nullptr;

@@ -39,7 +39,7 @@ void JournalDialog::FollowPrints()
 JournalPrinting& JournalDialog::Printing()
 {
     if (printing_) return *printing_;
-    printing_.emplace(*book_, db_, global_.Settings, IsTrue(global_.PortraitSummary),
+    printing_.emplace(*book_, opening_->Books(), opening_->Settings(), opening_->PortraitSummary(),
                       PrintContext{static_cast<StatusBarPanels*>(this), this}, follow_);
     if (ink_) printing_->SetDrawingControl(ink_);
     return *printing_;
@@ -47,19 +47,16 @@ JournalPrinting& JournalDialog::Printing()
 
 void JournalDialog::cmdPrint_Click()
 {
-    cursor_->CloseOpenEditor();
     Printing().LedgerButton();
 }
 
 void JournalDialog::btnPreview_Click()
 {
-    cursor_->CloseOpenEditor();
     Printing().SummaryButton();
 }
 
 void JournalDialog::mnuPRINT_Click(int index)
 {
-    cursor_->CloseOpenEditor();
     Printing().PrintMenu(index);
 }
 
