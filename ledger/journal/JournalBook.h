@@ -123,8 +123,6 @@ public:
     // 更新, a row left, the summary print: Save(), a failure after
     // kSaveFailedPrefix.
     StepOutcome SaveEdits();
-    // Closing: 年 fixed on every line, then SaveEdits().
-    StepOutcome SaveAtClose();
     // The new line offered when none is.
     StepOutcome OfferNewLine();
     // 残高更新 (one pass) and the passes after a print: balances, a pass
@@ -134,11 +132,6 @@ public:
         StepOutcome balance, newLine;
     };
     Rebalanced Rebalance(int passes);
-    // 再表示 once the edits are saved: the lines read again and a new line.
-    StepOutcome Redisplay();
-    // 削除 of a line; after its save the list keeps a line offered.
-    StepOutcome RemoveLine(size_t index);
-    void KeepALineOffered();
 
     // The buttons and the window's first paint, each step in its order, what
     // it says shown through f as it is met.
@@ -158,12 +151,19 @@ public:
     // 削除 of the line at index, the journal saved and a line kept offered;
     // false when the line stays (said, the cursor to its month).
     bool DeleteAt(size_t index, JournalFollow& f);
-    // Closing: SaveAtClose(); when it fails, the question whether to close
-    // without the edits (Asking, with the failure's cause). Called again with
-    // the person's yes it is done, nothing written.
+    // Closing: 年 fixed on every line, then SaveEdits(); when it fails, the
+    // question whether to close without the edits (Asking, with the
+    // failure's cause). Called again with the person's yes it is done,
+    // nothing written.
     StepOutcome Close(JournalFollow& f, bool withoutSaving = false);
 
 private:
+    // The steps of the buttons above: 再表示 once the edits are saved, the
+    // lines read again and a new line; 削除 of a line; after its save the
+    // list keeps a line offered.
+    StepOutcome Redisplay();
+    StepOutcome RemoveLine(size_t index);
+    void KeepALineOffered();
     void Status(const char* text);
     JournalLine& LineAt(size_t index, bool& isNew);
     void CheckDate(const JournalLine& line, JournalColumn column) const;

@@ -32,7 +32,7 @@ public:
     StepOutcome ItemNames(std::vector<std::string>& names);
 
     std::unique_ptr<JournalBook> Book(const JournalEntry& entry, StatusBarPanels* status);
-    Database& Books() { return db_; }
+    Database& Db() { return db_; }
     const CompanySettings& Settings() const { return global_.Settings; }
     // The summary printed upright, else across.
     bool PortraitSummary() const { return IsTrue(global_.PortraitSummary); }

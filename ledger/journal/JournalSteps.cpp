@@ -38,12 +38,6 @@ StepOutcome JournalBook::SaveEdits()
     return StepOutcome::Done();
 }
 
-StepOutcome JournalBook::SaveAtClose()
-{
-    FixLineYears();
-    return SaveEdits();
-}
-
 StepOutcome JournalBook::OfferNewLine()
 {
     try {
@@ -170,7 +164,12 @@ StepOutcome JournalBook::Close(JournalFollow& f, bool withoutSaving)
 {
     if (withoutSaving) return StepOutcome::Done();
     StepOutcome saved;
-    f.working([&] { f.relayout([&] { saved = SaveAtClose(); }); });
+    f.working([&] {
+        f.relayout([&] {
+            FixLineYears();
+            saved = SaveEdits();
+        });
+    });
     if (saved) return saved;
     StepOutcome ask = StepOutcome::Asking(saved.said + "\n" + kCloseWithoutSaving);
     ask.cause = saved.cause;

@@ -53,16 +53,15 @@ public:
     StepOutcome Ledger(OutputMode mode);
     // The edits saved first, then the side's summary of the period.
     StepOutcome Summary(OutputMode mode);
+
+private:
     JournalReport SummaryReport() const;
     // The document a preview of the report shows, written by the step before.
     StepOutcome DocumentFile(JournalReport report, std::string& path) const;
-
     // The sales ledger is drawn once more after its preview; the balance
     // passes that follow a ledger print.
     bool DrawsLedgerAgain() const { return book_.Words().Side == JournalSide::Sales; }
     int PassesAfterLedger() const { return DrawsLedgerAgain() ? 1 : 2; }
-
-private:
     // The document of the report shown; doneWhenStarted: the status says
     // the work is done once the viewer runs.
     void Preview(JournalReport report, bool doneWhenStarted);

@@ -39,7 +39,7 @@ void JournalDialog::FollowPrints()
 JournalPrinting& JournalDialog::Printing()
 {
     if (printing_) return *printing_;
-    printing_.emplace(*book_, opening_->Books(), opening_->Settings(), opening_->PortraitSummary(),
+    printing_.emplace(*book_, opening_->Db(), opening_->Settings(), opening_->PortraitSummary(),
                       PrintContext{static_cast<StatusBarPanels*>(this), this}, follow_);
     if (ink_) printing_->SetDrawingControl(ink_);
     return *printing_;
