@@ -6,6 +6,7 @@
 #include "ledger/common/FiscalPeriod.h"
 #include "ledger/common/StepOutcome.h"
 #include "ledger/common/StatusText.h"
+#include "ledger/journal/JournalFollow.h"
 #include "ledger/journal/JournalLine.h"
 #include "ledger/journal/PartyRecord.h"
 #include "ledger/journal/StoredLines.h"
@@ -35,6 +36,8 @@ inline constexpr const char* kReadOthersLinesMessage =
 // cannot be added.
 inline constexpr const char* kSaveFailedPrefix = "ｴﾗｰが発生しました:";
 inline constexpr const char* kNewLineFailedMessage = "新しい行を追加できませんでした。\n";
+// Asked after the failure when the edits cannot be saved at closing.
+inline constexpr const char* kCloseWithoutSaving = "保存せずに閉じますか？";
 
 class JournalBook {
 public:
@@ -120,8 +123,6 @@ public:
     // 更新, a row left, the summary print: Save(), a failure after
     // kSaveFailedPrefix.
     StepOutcome SaveEdits();
-    // Closing: 年 fixed on every line, then SaveEdits().
-    StepOutcome SaveAtClose();
     // The new line offered when none is.
     StepOutcome OfferNewLine();
     // 残高更新 (one pass) and the passes after a print: balances, a pass
@@ -131,13 +132,38 @@ public:
         StepOutcome balance, newLine;
     };
     Rebalanced Rebalance(int passes);
-    // 再表示 once the edits are saved: the lines read again and a new line.
-    StepOutcome Redisplay();
-    // 削除 of a line; after its save the list keeps a line offered.
-    StepOutcome RemoveLine(size_t index);
-    void KeepALineOffered();
+
+    // The buttons and the window's first paint, each step in its order, what
+    // it says shown through f as it is met.
+    // The first paint: the opening pass, its message told (its failure said
+    // as the lines are laid out), and a new line offered.
+    void Open(JournalFollow& f);
+    // 更新, and a row left: the edits saved when there are any, a failure
+    // said; what the save came to.
+    StepOutcome SaveTyped(JournalFollow& f);
+    // 残高更新: one balance pass, whose failure sends the cursor to the month
+    // of its row, lines another program stored told, a new line offered and
+    // the cursor on it, the work said done.
+    Rebalanced UpdateBalances(JournalFollow& f);
+    // 再表示: the edits saved first; when they are, the lines read again and
+    // the cursor on the new line.
+    void ShowAgain(JournalFollow& f);
+    // 削除 of the line at index, the journal saved and a line kept offered;
+    // false when the line stays (said, the cursor to its month).
+    bool DeleteAt(size_t index, JournalFollow& f);
+    // Closing: 年 fixed on every line, then SaveEdits(); when it fails, the
+    // question whether to close without the edits (Asking, with the
+    // failure's cause). Called again with the person's yes it is done,
+    // nothing written.
+    StepOutcome Close(JournalFollow& f, bool withoutSaving = false);
 
 private:
+    // The steps of the buttons above: 再表示 once the edits are saved, the
+    // lines read again and a new line; 削除 of a line; after its save the
+    // list keeps a line offered.
+    StepOutcome Redisplay();
+    StepOutcome RemoveLine(size_t index);
+    void KeepALineOffered();
     void Status(const char* text);
     JournalLine& LineAt(size_t index, bool& isNew);
     void CheckDate(const JournalLine& line, JournalColumn column) const;

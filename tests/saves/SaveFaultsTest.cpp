@@ -80,12 +80,13 @@ Outcome SaveJournal(const fs::path& home, bool balance)
     JournalTestDb t(JournalSide::Purchases, Books(home));
     JournalBook book(t.db, t.Entry(7, 1000));
     book.SearchPeriod();
+    JournalFollow follow;
     if (balance) {
-        const JournalBook::Rebalanced out = book.Rebalance(1);
+        const JournalBook::Rebalanced out = book.UpdateBalances(follow);
         return Of(out.balance ? out.newLine : out.balance);
     }
     book.SetCell(1, JournalColumn::Item, "ナット");
-    return Of(book.SaveEdits());
+    return Of(book.SaveTyped(follow));
 }
 
 
@@ -139,7 +140,7 @@ Outcome PrintLedgerToPdf(const fs::path& home)
         book.SearchPeriod();
         ModuleGlobal g;
         JournalPrinting printing(book, t.db, g.Settings, false, {});
-        out = Of(printing.Ledger(OutputMode::Printer));
+        out = Of(printing.PrintMenu(0));
     }
     for (const auto& asked : script->AllAsked())
         if (asked.icon == ui::Icon::Warning || asked.icon == ui::Icon::Error) out.said += asked.text.toStdString();

@@ -90,4 +90,70 @@ StepOutcome JournalPrinting::DocumentFile(JournalReport report, std::string& pat
     return StepOutcome::Done();
 }
 
+void JournalPrinting::Status(const char* text) const
+{
+    if (context_.Status) gsStatusText(*context_.Status, text);
+}
+
+void JournalPrinting::Preview(JournalReport report, bool doneWhenStarted)
+{
+    std::string document;
+    if (const StepOutcome found = DocumentFile(report, document); !found) {
+        follow_.SayOnce(found);
+        return;
+    }
+    follow_.show(document, [this, doneWhenStarted] {
+        if (doneWhenStarted) Status(kStatusWorkDone);
+    });
+}
+
+void JournalPrinting::BalancesAfter(int passes)
+{
+    // As after the balance button; what the print has said already is not
+    // said again, and a pass that failed is not run a second time.
+    const JournalBook::Rebalanced out = book_.Rebalance(passes);
+    follow_.SayOnce(out.balance);
+    follow_.SayOnce(out.newLine);
+    follow_.Forget();
+    follow_.reload();
+    follow_.toNewLine();
+    // The balance pass leaves its working text; the work is done.
+    Status(kStatusWorkDone);
+}
+
+StepOutcome JournalPrinting::LedgerButton()
+{
+    follow_.Forget();
+    Status(kStatusWorking);
+    const StepOutcome printed = Ledger(OutputMode::Document);
+    follow_.SayOnce(printed);
+    if (printed) Preview(JournalReport::Ledger, false);
+    Status(kStatusWorkDone);
+    if (DrawsLedgerAgain() && printed) follow_.SayOnce(Ledger(OutputMode::Document));
+    BalancesAfter(PassesAfterLedger());
+    return printed;
+}
+
+StepOutcome JournalPrinting::SummaryButton()
+{
+    follow_.Forget();
+    Status(kStatusWorking);
+    const StepOutcome printed = Summary(OutputMode::Document);
+    follow_.SayOnce(printed);
+    if (printed) Preview(SummaryReport(), DrawsLedgerAgain());
+    Status(kStatusWorkDone);
+    BalancesAfter(1);
+    return printed;
+}
+
+StepOutcome JournalPrinting::PrintMenu(int item)
+{
+    follow_.Forget();
+    if (item != 0 && item != 1) return StepOutcome::Done();
+    const StepOutcome printed = item == 0 ? Ledger(OutputMode::Printer) : Summary(OutputMode::Printer);
+    follow_.SayOnce(printed);
+    BalancesAfter(1);
+    return printed;
+}
+
 } // namespace nv

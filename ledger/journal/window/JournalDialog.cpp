@@ -1,7 +1,5 @@
 #include "ledger/journal/window/JournalDialog.h"
 
-#include "ledger/common/ShownFailure.h"
-#include "ledger/journal/JournalOpening.h"
 #include "ledger/journal/window/JournalControls.h"
 #include "ledger/journal/window/JournalGridDelegate.h"
 #include "platform/ui/DialogKeys.h"
@@ -20,8 +18,6 @@
 namespace nv {
 
 namespace {
-
-constexpr const char* kCloseWithoutSaving = "保存せずに閉じますか？";
 
 QString Q(const std::string& s)
 {
@@ -50,6 +46,8 @@ JournalDialog::JournalDialog(JournalEntry entry, QWidget* parent)
     : QDialog(parent), entry_(std::move(entry)), words_(WordsOf(entry_.Side))
 {
     BuildForm();
+    FollowSteps();
+    FollowPrints();
 }
 
 JournalDialog::~JournalDialog()
@@ -63,16 +61,19 @@ JournalDialog::~JournalDialog()
 void JournalDialog::Load()
 {
     firstPaintDone_ = false;
-    settingsNotice_ = Q(OpenJournalBooks(entry_, global_, db_));
-    model_.SetReadOnly(db_.IsReadOnly());
-    book_ = std::make_unique<JournalBook>(db_, entry_, static_cast<StatusBarPanels*>(this));
+    // The book in use and its database stay until the new ones are made.
+    auto opened = std::make_unique<JournalOpening>(entry_);
+    std::unique_ptr<JournalBook> book = opened->Book(entry_, this);
     printing_.reset();
-    model_.SetBook(book_.get());
-    cursor_->SetBook(book_.get());
+    model_.SetReadOnly(opened->ReadOnly());
+    model_.SetBook(book.get());
+    cursor_->SetBook(book.get());
+    book_ = std::move(book);
+    opening_ = std::move(opened);
     std::vector<std::string> names;
     // The 品名 cell still takes typed text, so the journal opens without the
     // list once the person is told.
-    if (const StepOutcome read = ReadItemNames(db_, names); !read) ui::Warn(Q(read.said), this);
+    Say(opening_->ItemNames(names));
     QStringList list;
     for (const std::string& n : names) list << Q(n);
     delegate_->SetItemNames(list);
@@ -90,8 +91,12 @@ void JournalDialog::BuildForm()
     auto* body = new QVBoxLayout;
     body->setContentsMargins(margins);
     const std::vector<QAction*> print = BuildJournalMenu(this, top, words_.LedgerMenuItem);
+    // A typed cell goes into the book before any command runs.
     for (int i = 0; i < int(print.size()); ++i)
-        connect(print[size_t(i)], &QAction::triggered, this, [this, i] { mnuPRINT_Click(i); });
+        connect(print[size_t(i)], &QAction::triggered, this, [this, i] {
+            cursor_->CloseOpenEditor();
+            mnuPRINT_Click(i);
+        });
     BuildJournalHead(this, body, words_.Caption);
     grid_ = BuildJournalGrid(this, body, model_, delegate_);
     columns_.emplace(grid_, model_, delegate_, [this] { return firstPaintDone_ && !grid_->isHidden(); });
@@ -101,12 +106,40 @@ void JournalDialog::BuildForm()
                                 &JournalDialog::cmdRefresh_Click, &JournalDialog::cmdDelete_Click,
                                 &JournalDialog::reject};
     const std::vector<QPushButton*> made = BuildJournalButtons(this, body, words_);
-    for (size_t i = 0; i < made.size(); ++i) connect(made[i], &QPushButton::clicked, this, commands[i]);
+    for (size_t i = 0; i < made.size(); ++i)
+        connect(made[i], &QPushButton::clicked, this, [this, c = commands[i]] {
+            cursor_->CloseOpenEditor();
+            (this->*c)();
+        });
     const JournalPanels panels = BuildJournalPanels(this, top, body);
     navigator_ = panels.navigator;
     panel1_ = panels.status;
-    cursor_ = new JournalGridCursor(grid_, model_, delegate_, navigator_, *columns_, [this] { return SaveBook(); });
+    cursor_ = new JournalGridCursor(grid_, model_, delegate_, navigator_, *columns_,
+                                    [this] { return !book_ || bool(book_->SaveTyped(follow_)); });
     resize(QSize(ui::DesignPixels(this, 14400), ui::DesignPixels(this, 9600)).expandedTo(sizeHint()));
+}
+
+void JournalDialog::FollowSteps()
+{
+    follow_.relayout = [this](const std::function<void()>& f) { model_.Relayout(f); };
+    follow_.working = [](const std::function<void()>& f) {
+        BusyCursor busy;
+        f();
+    };
+    follow_.reload = [this] { model_.Reload(); };
+    follow_.toNewLine = [this] { cursor_->ShowNewLine(); };
+    follow_.say = [this](const StepOutcome& out) { Say(out); };
+}
+
+void JournalDialog::Say(const StepOutcome& out)
+{
+    if (out.said.empty()) return;
+    if (out.field >= 0)
+        cursor_->WarnAndReturnTo(out, out.field);
+    else if (out.tone == StepOutcome::Tone::Information)
+        ui::Inform(Q(out.said), this);
+    else
+        ui::Warn(Q(out.said), this);
 }
 
 void JournalDialog::showEvent(QShowEvent* event)
@@ -119,115 +152,51 @@ void JournalDialog::FirstPaint()
 {
     firstPaintDone_ = true;
     BusyCursor busy;
-    // Each step reports its own failure once; the grid is shown in any case.
-    auto step = [this](auto&& f) {
-        try {
-            f();
-        } catch (const Failure& e) {
-            ui::Warn(Q(ShownFailure("Journal", e)), this);
-        }
-    };
-    step([this] { FillJournalHead(this, entry_.Party); });
-    step([this] { columns_->Set(); });
+    FillJournalHead(this, entry_.Party);
+    columns_->Set();
     grid_->hide();
-    std::string message;
-    model_.Relayout([&] { step([&] { message = book_->OpenPass(); }); });
-    if (!message.empty()) ui::Inform(Q(message), this);
-    if (const StepOutcome offered = book_->OfferNewLine(); !offered) ui::Warn(Q(offered.said), this);
+    book_->Open(follow_);
     model_.Reload();
     columns_->FitFigures(true);
     grid_->show();
     columns_->FitWindow(this);
     cursor_->ShowNewLine();
     SetPanelText(1, kStatusWorkDone);
-    if (db_.IsReadOnly()) WarnAndMakeReadOnly();
-    if (!settingsNotice_.isEmpty()) ui::Warn(settingsNotice_, this);
+    if (opening_->ReadOnly()) WarnAndMakeReadOnly();
+    Say(opening_->SettingsNotice());
 }
 
 void JournalDialog::WarnAndMakeReadOnly()
 {
     // Said once as the screen opens; the lines can be looked at and
     // printed, not changed.
-    ui::Warn(Q(db_.ReadOnlyNotice()), this);
+    ui::Warn(Q(opening_->ReadOnlyNotice()), this);
     model_.SetReadOnly(true);
     for (const char* name : {"cmdZandaka", "cmdUpdate", "cmdDelete"})
         if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(false);
 }
 
-bool JournalDialog::SaveBook()
-{
-    if (!book_ || !book_->Dirty()) return true;
-    StepOutcome saved;
-    {
-        BusyCursor busy;
-        model_.Relayout([&] { saved = book_->SaveEdits(); });
-    }
-    if (!saved) ui::Warn(Q(saved.said), this);
-    return bool(saved);
-}
-
 void JournalDialog::cmdZandaka_Click()
 {
-    cursor_->CloseOpenEditor();
-    BusyCursor busy;
-    said_.clear();
-    const JournalBook::Rebalanced out = book_->Rebalance(1);
-    model_.Reload();
-    if (!out.balance) {
-        said_ = Q(out.balance.said);
-        cursor_->WarnAndReturnTo(out.balance, Col(JournalColumn::Month));
-    } else if (book_->ReadOthersLines()) {
-        ui::Inform(Q(kReadOthersLinesMessage), this);
-    }
-    SayOnce(out.newLine);
-    model_.Reload();
-    cursor_->ShowNewLine();
-    // The done text replaces the balance pass's working text, also after a
-    // failure, so the status never says it is still working.
-    SetPanelText(1, kStatusWorkDone);
-}
-
-void JournalDialog::SayOnce(const StepOutcome& out)
-{
-    if (out || out.said.empty()) return;
-    // The words the failure itself says, whatever the step put before them.
-    QString cause = Q(out.said);
-    if (cause.startsWith(kNewLineFailedMessage)) cause.remove(0, QString(kNewLineFailedMessage).size());
-    if (cause == said_) return;
-    said_ = cause;
-    ui::Warn(Q(out.said), this);
+    book_->UpdateBalances(follow_);
 }
 
 void JournalDialog::cmdUpdate_Click()
 {
-    cursor_->CloseOpenEditor();
-    SaveBook();
+    book_->SaveTyped(follow_);
 }
 
 void JournalDialog::cmdRefresh_Click()
 {
-    cursor_->CloseOpenEditor();
-    if (!SaveBook()) return;
-    BusyCursor busy;
-    if (const StepOutcome shown = book_->Redisplay(); !shown) ui::Warn(Q(shown.said), this);
-    model_.Reload();
-    cursor_->ShowNewLine();
+    book_->ShowAgain(follow_);
 }
 
 void JournalDialog::cmdDelete_Click()
 {
-    cursor_->CloseOpenEditor();
-    QModelIndex at = grid_->currentIndex();
+    const QModelIndex at = grid_->currentIndex();
     if (!at.isValid()) return;
-    int row = at.row();
-    if (const StepOutcome removed = book_->RemoveLine(static_cast<size_t>(row)); !removed) {
-        cursor_->WarnAndReturnTo(removed, Col(JournalColumn::Month));
-        return;
-    }
-    model_.Reload();
-    SaveBook();
-    book_->KeepALineOffered();
-    model_.Reload();
+    const int row = at.row();
+    if (!book_->DeleteAt(static_cast<size_t>(row), follow_)) return;
     cursor_->PlaceAt(std::clamp(row - 1, 0, model_.rowCount() - 1), Col(JournalColumn::Month));
     grid_->setFocus();
 }
@@ -235,14 +204,11 @@ void JournalDialog::cmdDelete_Click()
 bool JournalDialog::Form_QueryUnload()
 {
     cursor_->CloseOpenEditor();
-    StepOutcome saved;
-    {
-        BusyCursor busy;
-        model_.Relayout([&] { saved = book_->SaveAtClose(); });
-    }
-    if (!saved && ui::Ask(Q(saved.said) + "\n" + kCloseWithoutSaving, ui::Buttons::YesNo, ui::Answer::No, this) !=
-                      ui::Answer::Yes)
-        return false;
+    StepOutcome closing = book_->Close(follow_);
+    if (!closing.question.empty() &&
+        ui::Ask(Q(closing.question), ui::Buttons::YesNo, ui::Answer::No, this) == ui::Answer::Yes)
+        closing = book_->Close(follow_, true);
+    if (!closing) return false;
     firstPaintDone_ = false;
     return true;
 }
@@ -259,16 +225,6 @@ void JournalDialog::reject()
 void JournalDialog::SetPanelText(int panel, const std::string& text)
 {
     if (panel == 1) panel1_->setText(Q(text));
-}
-
-QString JournalDialog::StatusText() const
-{
-    return panel1_->text();
-}
-
-QString JournalDialog::NavigatorText() const
-{
-    return navigator_->text();
 }
 
 } // namespace nv

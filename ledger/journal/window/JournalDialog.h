@@ -4,22 +4,21 @@
 // reloading, deleting and closing. One class serves both sides. The book
 // holds the lines and their rules and the printing drives the control; the
 // window forwards what is typed and clicked and shows what comes back.
-#include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/StatusText.h"
 #include "ledger/journal/JournalBook.h"
+#include "ledger/journal/JournalOpening.h"
 #include "ledger/journal/print/JournalPrinting.h"
 #include "ledger/journal/window/JournalColumns.h"
 #include "ledger/journal/window/JournalGridCursor.h"
 #include "ledger/journal/window/JournalGridModel.h"
-#include "platform/db/Database.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class QLabel;
 class QTableView;
 
 namespace nv {
@@ -32,15 +31,15 @@ public:
     explicit JournalDialog(JournalEntry entry, QWidget* parent = nullptr);
     ~JournalDialog() override;
 
-    // Form_Load: database path, database, settings file. Throws a Failure
-    // with the cause; the window must then not be shown.
+    // Form_Load: database path, database, settings file, the party's book.
+    // Throws a Failure with the cause; the window must then not be shown.
     void Load();
 
     QTableView* Grid() const { return grid_; }
     JournalGridModel& Model() { return model_; }
     JournalBook& Book() { return *book_; }
-    QString StatusText() const;
-    QString NavigatorText() const;
+    QString StatusText() const { return panel1_->text(); }
+    QString NavigatorText() const { return navigator_->text(); }
     bool FirstPaintDone() const { return firstPaintDone_; }
 
     // The drawing control the prints drive (made by ProgID on first use).
@@ -62,16 +61,14 @@ private:
     void WarnAndMakeReadOnly();
     void SetPanelText(int panel, const std::string& text) override;
     void BuildForm();
+    // How the window follows the book's steps and the prints.
+    void FollowSteps();
+    void FollowPrints();
     void FirstPaint();
-
-    // The book's edits saved; false when the failure was said.
-    bool SaveBook();
-    // A failure is said once, though the steps after it meet it again.
-    void SayOnce(const StepOutcome& out);
+    // What a step said, as its tone; with a field, the cursor back there.
+    void Say(const StepOutcome& out);
 
     JournalPrinting& Printing();
-    void ShowDocument(JournalReport report, bool doneWhenStarted);
-    void RecomputeAfterPrint(int passes);
     void cmdPrint_Click();
     void btnPreview_Click();
     void mnuPRINT_Click(int index);
@@ -84,10 +81,10 @@ private:
 
     JournalEntry entry_;
     const SideWords& words_;
-    ModuleGlobal global_;
-    Database db_;
+    std::unique_ptr<JournalOpening> opening_;
     std::unique_ptr<JournalBook> book_;
     std::optional<JournalPrinting> printing_;
+    PrintFollow follow_;
     JournalGridModel model_;
     JournalGridDelegate* delegate_ = nullptr;
     std::optional<JournalColumns> columns_;
@@ -96,8 +93,6 @@ private:
     ObjectRef ink_;
     QString viewerProgram_;
     bool waitingForViewer_ = false;
-    QString said_;             // the failure said last in the current command
-    QString settingsNotice_;   // company.w1 against the database, said at the first paint
 
     QTableView* grid_ = nullptr;
     QLabel* navigator_ = nullptr;

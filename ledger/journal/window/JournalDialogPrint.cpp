@@ -1,11 +1,10 @@
-// The journal window's prints: the ledger and the summary, to the printer
-// from the print menu or into a document shown in the viewer, then the
-// balances again and a new line.
+// The journal window's prints: the buttons and the menu forwarded to the
+// printing, the control it makes kept on the window, and a document it
+// writes shown in the viewer while the window waits.
 #include "ledger/journal/window/JournalDialog.h"
 
 #include "ledger/journal/window/PreviewViewer.h"
 #include "platform/automation/Automation.h"
-#include "platform/ui/Prompt.h"
 
 namespace nv {
 
@@ -24,87 +23,41 @@ void Adopt(const ObjectRef& ink, QWidget* window)
 
 } // namespace
 
-JournalPrinting& JournalDialog::Printing()
+void JournalDialog::FollowPrints()
 {
-    if (printing_) return *printing_;
-    PrintFollow follow;
-    follow.relayout = [this](const std::function<void()>& f) { model_.Relayout(f); };
-    follow.reload = [this] { model_.Reload(); };
-    follow.controlMade = [this](const ObjectRef& ink) {
+    follow_.controlMade = [this](const ObjectRef& ink) {
         ink_ = ink;
         Adopt(ink, this);
     };
-    printing_.emplace(*book_, db_, global_.Settings, IsTrue(global_.PortraitSummary),
-                      PrintContext{static_cast<StatusBarPanels*>(this), this}, std::move(follow));
+    follow_.show = [this](const std::string& document, const std::function<void()>& started) {
+        waitingForViewer_ = true;
+        RunViewer(ViewerProgramPath(viewerProgram_), QString::fromStdString(document), this, started);
+        waitingForViewer_ = false;
+    };
+}
+
+JournalPrinting& JournalDialog::Printing()
+{
+    if (printing_) return *printing_;
+    printing_.emplace(*book_, opening_->Db(), opening_->Settings(), opening_->PortraitSummary(),
+                      PrintContext{static_cast<StatusBarPanels*>(this), this}, follow_);
     if (ink_) printing_->SetDrawingControl(ink_);
     return *printing_;
 }
 
-void JournalDialog::ShowDocument(JournalReport report, bool doneWhenStarted)
-{
-    std::string document;
-    if (const StepOutcome found = Printing().DocumentFile(report, document); !found) {
-        SayOnce(found);
-        return;
-    }
-    waitingForViewer_ = true;
-    RunViewer(ViewerProgramPath(viewerProgram_), QString::fromStdString(document), this, [&] {
-        if (doneWhenStarted) SetPanelText(1, kStatusWorkDone);
-    });
-    waitingForViewer_ = false;
-}
-
-void JournalDialog::RecomputeAfterPrint(int passes)
-{
-    // As after the balance button; what the print has said already is not
-    // said again, and a pass that failed is not run a second time.
-    const JournalBook::Rebalanced out = book_->Rebalance(passes);
-    SayOnce(out.balance);
-    SayOnce(out.newLine);
-    said_.clear();
-    model_.Reload();
-    cursor_->ShowNewLine();
-    // The balance pass leaves its working text; the work is done.
-    SetPanelText(1, kStatusWorkDone);
-}
-
 void JournalDialog::cmdPrint_Click()
 {
-    cursor_->CloseOpenEditor();
-    said_.clear();
-    JournalPrinting& printing = Printing();
-    SetPanelText(1, kStatusWorking);
-    StepOutcome printed = printing.Ledger(OutputMode::Document);
-    SayOnce(printed);
-    // Only a document written now is shown: never an older one as new.
-    if (printed) ShowDocument(JournalReport::Ledger, false);
-    SetPanelText(1, kStatusWorkDone);
-    if (printing.DrawsLedgerAgain() && printed) SayOnce(printing.Ledger(OutputMode::Document));
-    RecomputeAfterPrint(printing.PassesAfterLedger());
+    Printing().LedgerButton();
 }
 
 void JournalDialog::btnPreview_Click()
 {
-    cursor_->CloseOpenEditor();
-    said_.clear();
-    JournalPrinting& printing = Printing();
-    SetPanelText(1, kStatusWorking);
-    const StepOutcome printed = printing.Summary(OutputMode::Document);
-    SayOnce(printed);
-    if (printed) ShowDocument(printing.SummaryReport(), printing.DrawsLedgerAgain());
-    SetPanelText(1, kStatusWorkDone);
-    RecomputeAfterPrint(1);
+    Printing().SummaryButton();
 }
 
 void JournalDialog::mnuPRINT_Click(int index)
 {
-    cursor_->CloseOpenEditor();
-    said_.clear();
-    if (index != 0 && index != 1) return;
-    JournalPrinting& printing = Printing();
-    const StepOutcome printed = index == 0 ? printing.Ledger(OutputMode::Printer) : printing.Summary(OutputMode::Printer);
-    SayOnce(printed);
-    RecomputeAfterPrint(1);
+    Printing().PrintMenu(index);
 }
 
 } // namespace nv

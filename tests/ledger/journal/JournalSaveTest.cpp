@@ -301,14 +301,18 @@ TEST(JournalSave, TheWindowsCommandsSayAFailureInItsWordsAndKeepTheEdits)
 {
     // Party 7 deleted by the register on another connection meanwhile.
     const std::string gone = "仕入先 7 山田商店 は他の画面で削除されました。この画面の入力は保存できません。";
+    JournalFollow f;
     const struct {
         const char* command;
         std::function<StepOutcome(JournalBook&)> run;
         std::string said;
+        StepOutcome::Kind kind = StepOutcome::Kind::Failed;
     } cases[] = {
-        {"更新", [](JournalBook& b) { return b.SaveEdits(); }, kSaveFailedPrefix + gone},
-        {"閉じる", [](JournalBook& b) { return b.SaveAtClose(); }, kSaveFailedPrefix + gone},
-        {"残高更新", [](JournalBook& b) { return b.Rebalance(1).balance; }, gone},
+        {"更新", [&](JournalBook& b) { return b.SaveTyped(f); }, kSaveFailedPrefix + gone},
+        // Asked, not said: closing without the edits is the person's word.
+        {"閉じる", [&](JournalBook& b) { return b.Close(f); }, kSaveFailedPrefix + gone + "\n" + kCloseWithoutSaving,
+         StepOutcome::Kind::Refused},
+        {"残高更新", [&](JournalBook& b) { return b.UpdateBalances(f).balance; }, gone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -320,8 +324,8 @@ TEST(JournalSave, TheWindowsCommandsSayAFailureInItsWordsAndKeepTheEdits)
         book.SetCell(0, JournalColumn::Amount, "500");
         OpenLedgerDatabase(t.path).Execute("DELETE FROM 仕入れ先 WHERE 仕入先No = 7");
         const StepOutcome out = c.run(book);
-        EXPECT_EQ(out.kind, StepOutcome::Kind::Failed);
-        EXPECT_EQ(out.said, c.said);
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_EQ(out.said + out.question, c.said);
         EXPECT_FALSE(out.cause.empty());
         EXPECT_TRUE(book.Dirty());
         EXPECT_EQ(book.Lines().at(0).Amount, std::optional<int64_t>(500));
@@ -334,13 +338,33 @@ TEST(JournalSave, AJournalEmptiedByItsLastDeleteStillOffersALine)
     t.AddLine(7, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 1000});
     JournalBook book(t.db, t.Entry(7, 1000));
     book.SearchPeriod();
-    ASSERT_TRUE(book.RemoveLine(0));
-    ASSERT_TRUE(book.SaveEdits());
-    EXPECT_FALSE(book.NewLine());
-    book.KeepALineOffered();
+    JournalFollow f;
+    ASSERT_TRUE(book.DeleteAt(0, f));
+    EXPECT_FALSE(book.Dirty());
     EXPECT_TRUE(book.Lines().empty());
     EXPECT_TRUE(book.NewLine());
     // Once offered, the balance button keeps the one line and offers no second.
     const JournalBook::Rebalanced out = book.Rebalance(1);
     EXPECT_TRUE(out.balance && out.newLine);
+}
+
+TEST(JournalSave, TheBalanceButtonCountsALineAnotherProgramStoredAndSaysSo)
+{
+    JournalTestDb t;
+    t.AddLine(7, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 120000});
+    JournalBook book(t.db, t.Entry(7, 120000));
+    book.OpenPass();
+    OpenLedgerDatabase(t.path).Execute("INSERT INTO 仕入れデータ (仕入先No, データ数, 年, 月, 日, 品名, 仕入金額, 差引残高)"
+                                       " VALUES (7, 5, 2005, 4, 20, '他の行', 100, 0)");
+    std::vector<std::string> said;
+    JournalFollow f;
+    f.say = [&](const StepOutcome& out) { said.push_back(out.said); };
+    book.UpdateBalances(f);
+    EXPECT_EQ(said, std::vector<std::string>{kReadOthersLinesMessage});
+    ASSERT_EQ(book.Lines().size(), 2u);
+    EXPECT_EQ(book.Lines()[1].Balance, std::optional<int64_t>(120100));
+    // Nothing new since: the button says nothing more.
+    said.clear();
+    book.UpdateBalances(f);
+    EXPECT_TRUE(said.empty());
 }

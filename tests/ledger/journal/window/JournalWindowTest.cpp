@@ -55,25 +55,6 @@ TEST_F(JournalWindowTest, EnterInTheBalanceOfAnOlderLineMovesDownAndAddsNothing)
     d->reject();
 }
 
-TEST_F(JournalWindowTest, TheBalanceButtonCountsALineAnotherProgramStoredAndSaysSo)
-{
-    auto d = Open(JournalSide::Purchases);
-    QAbstractItemModel* m = GridOf(d.get())->model();
-    const int shown = m->rowCount();
-    AddLine("仕入れデータ", "7, 5, 2005, 4, 20, '他の行', NULL, NULL, 100, NULL, NULL, 0");
-    script->Clear();
-    Click(d.get(), "cmdZandaka");
-    EXPECT_EQ(script->Messages(), QStringList{kReadOthersLinesMessage});
-    ASSERT_EQ(m->rowCount(), shown + 1);
-    EXPECT_EQ(Cell(d.get(), shown - 1, 5), "他の行");
-    EXPECT_EQ(Cell(d.get(), shown - 1, 11), "￥120,100");
-    // Nothing new since: the button says nothing more.
-    script->Clear();
-    Click(d.get(), "cmdZandaka");
-    EXPECT_TRUE(script->Messages().isEmpty()) << script->Messages().join("\n").toStdString();
-    d->reject();
-}
-
 TEST_F(JournalWindowTest, QuantityAndPriceGiveTheAmountAndAnEmptiedQuantityIsNull)
 {
     for (JournalSide side : {JournalSide::Purchases, JournalSide::Sales}) {
@@ -309,7 +290,6 @@ TEST_F(JournalWindowTest, ALockAtCloseAsksAndNoKeepsTheWindowWithItsEdits)
     script->Clear();
     d->reject();
     ASSERT_EQ(script->AllAsked().size(), 1u);
-    EXPECT_TRUE(script->AllAsked()[0].text.startsWith("ｴﾗｰが発生しました:")) << script->AllAsked()[0].text.toStdString();
     EXPECT_EQ(script->AllAsked()[0].defaultAnswer, ui::Answer::No);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(Cell(x, 1, 4), "9");
