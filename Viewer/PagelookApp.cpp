@@ -80,8 +80,10 @@ int PagelookApp::Start(const QStringList& args, const QString& currentFolder)
     // The document is read while the window is built; a damaged one is
     // still refused, with its message, before the window shows.
     std::optional<PagelookDoc::Reading> reading;
-    if (!command_.path.isEmpty())
-        reading = PagelookDoc::StartReading(QFileInfo(ResolveDocumentPath(command_.path, currentFolder)).absoluteFilePath());
+    if (!command_.path.isEmpty()) {
+        const QString path = ResolveDocumentPath(command_.path, currentFolder);
+        reading = PagelookDoc::StartReading(QFileInfo(path).absoluteFilePath());
+    }
     frame_ = std::make_unique<MainFrame>(options_, dpi_);
     if (reading && !frame_->OpenDocumentAtStart(std::move(*reading))) return 1;
     // Qt reads every size of the icon through its image plug-ins when a
