@@ -25,10 +25,6 @@ public:
     // window: a document of many pages reads every page's settings at open.
     // Read on the caller's thread at Open when no thread can be started.
     class Reading {
-    public:
-        const QString& Path() const { return path_; }
-
-    private:
         friend class PagelookDoc;
         QString path_;
         std::future<std::unique_ptr<PagelookDoc>> read_;
