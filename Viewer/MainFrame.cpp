@@ -137,10 +137,10 @@ void MainFrame::AfterFirstPaint(std::function<void()> work)
     else work();
 }
 
-bool MainFrame::OpenDocumentAtStart(const QString& path)
+bool MainFrame::OpenDocumentAtStart(PagelookDoc::Reading reading)
 {
     holdRecentWrite_ = true;
-    const bool opened = OpenDocument(path);
+    const bool opened = ShowDocument(PagelookDoc::Open(std::move(reading)));
     holdRecentWrite_ = false;
     if (recentWritePending_) AfterFirstPaint([this] {
             if (recentWritePending_) WriteRecentFiles();
@@ -315,7 +315,11 @@ bool MainFrame::OpenDocument(const QString& path)
             return true;
         }
     }
-    auto doc = PagelookDoc::Open(QFileInfo(path).absoluteFilePath());
+    return ShowDocument(PagelookDoc::Open(QFileInfo(path).absoluteFilePath()));
+}
+
+bool MainFrame::ShowDocument(std::unique_ptr<PagelookDoc> doc)
+{
     if (!doc) return false;
     const QString title = doc->Title();
     auto* view = new PagelookView(std::move(doc), dpi_, options_, printer_);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Viewer/PagelookDoc.h"
 #include "Viewer/PaperSetup.h"
 #include "Viewer/ViewerOptions.h"
 
@@ -39,9 +40,9 @@ public:
     // it already. False, after saying why, when it cannot be opened.
     bool OpenDocument(const QString& path);
     // The document a start opens, before the window shows: as OpenDocument,
-    // but remembered among the recent files on disk once the first page has
-    // painted.
-    bool OpenDocumentAtStart(const QString& path);
+    // from a reading started before the window was built, and remembered
+    // among the recent files on disk once the first page has painted.
+    bool OpenDocumentAtStart(PagelookDoc::Reading reading);
     // Runs `work` once the window's first paint has ended (at once when it
     // has): what a person does not wait for before the first page.
     void AfterFirstPaint(std::function<void()> work);
@@ -86,6 +87,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A child window for a document opened (false for none: it said why).
+    bool ShowDocument(std::unique_ptr<PagelookDoc> doc);
     QAction* AddAction(int id, const QString& text, const QKeySequence& key = {});
     void BuildActions();
     void BuildViewCommands();

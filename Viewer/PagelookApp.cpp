@@ -10,11 +10,13 @@
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 
 #include <cstdio>
+#include <optional>
 
 namespace nv::viewer {
 
@@ -75,11 +77,15 @@ int PagelookApp::Start(const QStringList& args, const QString& currentFolder)
     if (command_.action == Action::Print || command_.action == Action::PrintTo)
         return PrintWithoutWindow(command_, ResolveDocumentPath(command_.path, currentFolder));
 
-    frame_ = std::make_unique<MainFrame>(options_, dpi_);
+    // The document is read while the window is built; a damaged one is
+    // still refused, with its message, before the window shows.
+    std::optional<PagelookDoc::Reading> reading;
     if (!command_.path.isEmpty()) {
         const QString path = ResolveDocumentPath(command_.path, currentFolder);
-        if (!frame_->OpenDocumentAtStart(path)) return 1;
+        reading = PagelookDoc::StartReading(QFileInfo(path).absoluteFilePath());
     }
+    frame_ = std::make_unique<MainFrame>(options_, dpi_);
+    if (reading && !frame_->OpenDocumentAtStart(std::move(*reading))) return 1;
     // Qt reads every size of the icon through its image plug-ins when a
     // window takes it; the windows shown without one take it as it comes.
     if (QApplication::windowIcon().isNull())

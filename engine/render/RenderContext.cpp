@@ -34,7 +34,9 @@ namespace nv {
 
 namespace {
 
-const char kDefaultFace[] = "\x82\x6C\x82\x72 \x96\xBE\x92\xA9"; // "ＭＳ 明朝"
+// The face a page starts with, named as a DcFont names faces (UTF-8): a
+// page of ASCII texts then needs no CP932 converter.
+const char kDefaultFace[] = "ＭＳ 明朝";
 
 } // namespace
 
@@ -90,7 +92,7 @@ void RenderContext::Begin(DeviceContext& dc, const TvFedObject* form, int32_t zo
     m_savedPen = dc.SelectPen(DcPen{PenStyle::Null, 0, 0});
     m_savedBrush = dc.SelectBrush(DcBrush::Solid(0));
     DcFont start;
-    start.faceName = Cp932ToUtf8(kDefaultFace);
+    start.faceName = kDefaultFace;
     start.height = -std::max(1, dc.LogPixelsY() / 72);
     m_savedFont = dc.SelectFont(start);
     m_saved = true;

@@ -34,6 +34,8 @@ void TvReportDoc::BuildPageIndex()
     TvPropertyMap props;
     m_store.ReadAllPageSettings([&](int32_t pageNo, TvEntryMap& entries) {
         m_nSettingsPages = pageNo;
+        // Most pages change nothing: their run goes on.
+        if (entries.size() == 0 && !m_settings.empty()) return;
         // Only printer properties become values here: a page-settings record
         // of any other property (a file-typed one would become a work file,
         // and many pages may point at one record) is ignored.

@@ -104,55 +104,94 @@ void EllipsePoint(const DcRect& box, double deg, double* x, double* y)
 
 namespace {
 
-struct Cp932Table {
-    std::array<char16_t, 65536> dbcs{};
-    std::array<char16_t, 256> sbcs{};
-    Cp932Table()
+// CP932 to UTF-16 by table. Each part of the table (the single bytes, the
+// characters of one lead byte) is converted through iconv at its first use,
+// so a text of ASCII alone loads no converter and a page of Japanese only
+// the rows it uses.
+class Cp932Table {
+public:
+    char16_t Single(uint8_t b)
     {
-        dbcs.fill(0xFFFD);
-        sbcs.fill(0xFFFD);
-        iconv_t cd = iconv_open("UTF-16LE", "CP932");
-        auto decode = [&](const char* in, size_t n) -> char16_t {
-            if (cd == iconv_t(-1)) return 0xFFFD;
+        if (b < 0x80) return char16_t(b);
+        std::call_once(singlesDone_, [this] { FillSingles(); });
+        return sbcs_[b];
+    }
+
+    char16_t Double(uint8_t lead, uint8_t trail)
+    {
+        if (!IsCp932LeadByte(lead)) return 0xFFFD;
+        std::call_once(rowDone_[lead], [this, lead] { FillRow(lead); });
+        return dbcs_[size_t(lead << 8 | trail)];
+    }
+
+private:
+    // Decodes with one descriptor of its own (descriptors are not shared
+    // between threads); 0xFFFD for what does not convert to one unit.
+    class Decoder {
+    public:
+        Decoder() : cd_(iconv_open("UTF-16LE", "CP932")) {}
+        ~Decoder()
+        {
+            if (cd_ != iconv_t(-1)) iconv_close(cd_);
+        }
+        Decoder(const Decoder&) = delete;
+        Decoder& operator=(const Decoder&) = delete;
+
+        char16_t operator()(const char* in, size_t n)
+        {
+            if (cd_ == iconv_t(-1)) return 0xFFFD;
             char out[8];
             char* ip = const_cast<char*>(in);
             char* op = out;
             size_t il = n, ol = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0 || op - out != 2) return 0xFFFD;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd_, &ip, &il, &op, &ol) == size_t(-1) || il != 0 || op - out != 2) return 0xFFFD;
             return char16_t(uint8_t(out[0]) | (uint8_t(out[1]) << 8));
-        };
-        for (int b = 0; b < 256; ++b) {
-            if (IsCp932LeadByte(uint8_t(b))) continue;
-            char c = char(b);
-            sbcs[size_t(b)] = b < 0x80 ? char16_t(b) : decode(&c, 1);
         }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsCp932LeadByte(uint8_t(lead))) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F) continue;
-                char in[2] = {char(lead), char(trail)};
-                dbcs[size_t(lead << 8 | trail)] = decode(in, 2);
-            }
+
+    private:
+        iconv_t cd_;
+    };
+
+    void FillSingles()
+    {
+        Decoder decode;
+        for (int b = 0x80; b < 256; ++b) {
+            const char c = char(b);
+            sbcs_[size_t(b)] = IsCp932LeadByte(uint8_t(b)) ? char16_t(0xFFFD) : decode(&c, 1);
         }
-        if (cd != iconv_t(-1)) iconv_close(cd);
     }
+
+    void FillRow(uint8_t lead)
+    {
+        Decoder decode;
+        for (int trail = 0; trail < 256; ++trail) {
+            const char in[2] = {char(lead), char(trail)};
+            const bool valid = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+            dbcs_[size_t(lead << 8 | trail)] = valid ? decode(in, 2) : char16_t(0xFFFD);
+        }
+    }
+
+    std::array<char16_t, 65536> dbcs_{};
+    std::array<char16_t, 256> sbcs_{};
+    std::once_flag singlesDone_;
+    std::array<std::once_flag, 256> rowDone_;
 };
 
-const Cp932Table& Table()
+Cp932Table& Table()
 {
-    static const Cp932Table table;
+    static Cp932Table table;
     return table;
 }
 
 } // namespace
 
-char16_t Cp932CharToUtf16(uint8_t lead, uint8_t trail) { return Table().dbcs[size_t(lead << 8 | trail)]; }
-char16_t Cp932ByteToUtf16(uint8_t b) { return Table().sbcs[b]; }
+char16_t Cp932CharToUtf16(uint8_t lead, uint8_t trail) { return Table().Double(lead, trail); }
+char16_t Cp932ByteToUtf16(uint8_t b) { return Table().Single(b); }
 
 std::u16string Cp932ToUtf16(std::string_view s, const int32_t* dx, std::vector<int32_t>* dxOut)
 {
-    const Cp932Table& t = Table();
+    Cp932Table& t = Table();
     std::u16string out;
     out.reserve(s.size());
     if (dxOut) dxOut->clear();
@@ -160,11 +199,11 @@ std::u16string Cp932ToUtf16(std::string_view s, const int32_t* dx, std::vector<i
     while (i < s.size()) {
         uint8_t b = uint8_t(s[i]);
         if (IsCp932LeadByte(b) && i + 1 < s.size()) {
-            out.push_back(t.dbcs[size_t(b << 8 | uint8_t(s[i + 1]))]);
+            out.push_back(t.Double(b, uint8_t(s[i + 1])));
             if (dx && dxOut) dxOut->push_back(dx[i] + dx[i + 1]);
             i += 2;
         } else {
-            out.push_back(IsCp932LeadByte(b) ? char16_t(0xFFFD) : t.sbcs[b]);
+            out.push_back(t.Single(b));
             if (dx && dxOut) dxOut->push_back(dx[i]);
             ++i;
         }

@@ -139,8 +139,28 @@ TEST_F(OpenFailure, APageThatCannotBeDrawnKeepsItsSheetAndSaysSo)
 
 TEST_F(OpenFailure, FromTheCommandLineTheProcessEndsNonZero)
 {
+    // Read while the window is built, refused as when opened from the menu:
+    // its one message, and no window shown.
+    const std::string whole = FiveBytes();
+    const struct {
+        QString path;
+        QString messageStart;
+    } refused[] = {
+        {Write("text.tvd", "not a document"), kNotADocument},
+        {Write("cut.tvd", whole.substr(0, whole.size() / 2)), kDamaged},
+        {Sample("none.tvd", {.pages = 0}), PagelookDoc::NoPagesText()},
+        {QString::fromStdString(dir.file("missing.tvd")), kCannotOpen},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.path.toStdString());
+        prompts->Clear();
+        EXPECT_EQ(Start({r.path}), 1);
+        EXPECT_EQ(app->Frame()->isVisible(), false);
+        ASSERT_EQ(prompts->Messages().size(), 1);
+        EXPECT_TRUE(prompts->Messages()[0].startsWith(r.messageStart)) << prompts->Messages()[0].toStdString();
+    }
+    prompts->Clear();
     EXPECT_EQ(Start({Write("text.tvd", "not a document")}), 1);
-    EXPECT_EQ(app->Frame()->isVisible(), false);
     ASSERT_EQ(prompts->Messages().size(), 1);
     EXPECT_EQ(Start({"/Embedding"}), 2);
     EXPECT_EQ(Start({"/Automation", "x.tvd"}), 2);

@@ -72,6 +72,18 @@ TEST(DeviceContext, Cp932TextConvertsWithPerByteAdvances)
     EXPECT_EQ(adv, (std::vector<int32_t>{1, 2}));
     // A trail byte 0x5C is part of its character.
     EXPECT_EQ(Cp932ToUtf16("\x95\x5C"), u"\u8868");
+    // Rows of the table far apart, each as first met, and what no row holds.
+    const struct {
+        const char* cp932;
+        std::u16string utf16;
+    } rows[] = {
+        {"\xB1\xDF", u"\uFF71\uFF9F"}, {"\x81\x40", u"\u3000"}, {"\x88\x9F", u"\u4E9C"},
+        {"\xEA\xA4", u"\u7199"},       {"\xFC\x4B", u"\u9ED1"}, {"\x82\x7F", u"\uFFFD"},
+        {"\x82\x30", u"\uFFFD"},       {"\xFD", u"\uFFFD"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Cp932ToUtf16(r.cp932), r.utf16) << r.cp932;
+    EXPECT_EQ(Cp932CharToUtf16(0xB1, 0x40), u'\uFFFD'); // not a lead byte
+    EXPECT_EQ(Cp932ByteToUtf16(0x82), u'\uFFFD');       // a lead byte alone
 }
 
 TEST(DeviceContext, UpdateCpTextAdvancesTheCurrentPosition)
