@@ -78,34 +78,62 @@ void MainFrame::OnView(int id, F f)
     });
 }
 
+namespace {
+// A command of the frame: its words, key, what pane 0 says while it is under
+// the pointer, and its picture on the bars. The fits are checkable and one at
+// a time.
+struct FrameCommand {
+    int id;
+    const char* text;
+    QKeyCombination key;
+    const char* prompt;
+    const char* picture;
+    bool fit = false;
+};
+
+constexpr QKeyCombination kNoKey{Qt::Key_unknown};
+
+const FrameCommand kFrameCommands[] = {
+    {cmd::kFileOpen, "開く(&O)...", Qt::CTRL | Qt::Key_O, "既存のドキュメントを開きます", "document-open"},
+    {cmd::kFileClose, "閉じる(&C)", kNoKey, "作業中のドキュメントを閉じます", "window-close"},
+    {cmd::kExit, "TaveloViewerの終了(&X)", kNoKey, "アプリケーションを終了します", nullptr},
+    {cmd::kPageSetup, "ページ設定", kNoKey, "印刷するページと用紙の扱いを設定します", "document-page-setup"},
+    {cmd::kPrint, "印刷(&P)...", Qt::CTRL | Qt::Key_P, "作業中のドキュメントを印刷します", "document-print"},
+    {cmd::kPrintSetup, "プリンタの設定(&R)...", kNoKey, "プリンタと印刷オプションを変更します", "printer"},
+    {cmd::kPrintDirect, "印刷", kNoKey, "作業中のドキュメントをそのまま印刷します", nullptr},
+    {cmd::kFirstPage, "開始ページ", QKeyCombination(Qt::Key_Home), "最初のページを表示します", "go-first"},
+    {cmd::kPrevPage, "前ページ", QKeyCombination(Qt::Key_PageUp), "前のページを表示します", "go-previous"},
+    {cmd::kNextPage, "次ページ", QKeyCombination(Qt::Key_PageDown), "次のページを表示します", "go-next"},
+    {cmd::kLastPage, "最終ページ", QKeyCombination(Qt::Key_End), "最後のページを表示します", "go-last"},
+    {cmd::kJumpPage, "指定ページ", kNoKey, "指定したページを表示します", nullptr},
+    {cmd::kAnyZoom, "任意倍率", kNoKey, "表示倍率を指定します", nullptr},
+    {cmd::kOptions, "環境設定", kNoKey, "表示の設定を変更します", nullptr},
+    {cmd::kDocumentInfo, "ドキュメント情報", kNoKey, "ドキュメントの情報を表示します", nullptr},
+    {cmd::kFind, "検索", kNoKey, "文字列を検索します", nullptr},
+    {cmd::kAbout, "バージョン情報", kNoKey, "プログラム情報、バージョン、著作権を表示します", "help-about"},
+    {cmd::kHelpContents, "目次(&C)", QKeyCombination(Qt::Key_F1), "ヘルプの目次を表示します", "help-contents"},
+    {cmd::kHelpSearch, "検索(&S)", kNoKey, "ヘルプのトピックを検索します", "system-search"},
+    {cmd::kContextHelp, "ヘルプ", Qt::SHIFT | Qt::Key_F1, "クリックしたボタン、メニュー、ウィンドウのヘルプを表示します",
+     nullptr},
+    {cmd::kCascade, "重ねて表示(&C)", kNoKey, "ウィンドウを重ねて表示します", nullptr},
+    {cmd::kTileHorizontal, "上下に並べて表示(&H)", kNoKey, "ウィンドウを上下に並べて表示します", nullptr},
+    {cmd::kTileVertical, "左右に並べて表示(&T)", kNoKey, "ウィンドウを左右に並べて表示します", nullptr},
+    {cmd::kArrangeIcons, "アイコンの整列(&A)", kNoKey, "ウィンドウのアイコンを整列します", nullptr},
+    {cmd::kNextWindow, "次のウィンドウ", QKeyCombination(Qt::Key_F6), "次のウィンドウに切り替えます", nullptr},
+    {cmd::kPrevWindow, "前のウィンドウ", Qt::SHIFT | Qt::Key_F6, "前のウィンドウに切り替えます", nullptr},
+    {cmd::kFitHeight, "画面（縦）にあわせる", kNoKey, "ページの高さを画面に合わせます", "zoom-fit-height", true},
+    {cmd::kFitWidth, "画面（横）にあわせる", kNoKey, "ページの幅を画面に合わせます", "zoom-fit-width", true},
+    {cmd::kFitPage, "画面サイズにあわせる", kNoKey, "ページ全体を画面に合わせます", "zoom-fit-best", true},
+};
+} // namespace
+
 void MainFrame::BuildActions()
 {
-    AddAction(cmd::kFileOpen, QStringLiteral("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddAction(cmd::kFileClose, QStringLiteral("閉じる(&C)"));
-    AddAction(cmd::kExit, QStringLiteral("TaveloViewerの終了(&X)"));
-    AddAction(cmd::kPageSetup, QStringLiteral("ページ設定"));
-    AddAction(cmd::kPrint, QStringLiteral("印刷(&P)..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    AddAction(cmd::kPrintSetup, QStringLiteral("プリンタの設定(&R)..."));
-    AddAction(cmd::kPrintDirect, QStringLiteral("印刷"));
-    AddAction(cmd::kFirstPage, QStringLiteral("開始ページ"), Qt::Key_Home);
-    AddAction(cmd::kPrevPage, QStringLiteral("前ページ"), Qt::Key_PageUp);
-    AddAction(cmd::kNextPage, QStringLiteral("次ページ"), Qt::Key_PageDown);
-    AddAction(cmd::kLastPage, QStringLiteral("最終ページ"), Qt::Key_End);
-    AddAction(cmd::kJumpPage, QStringLiteral("指定ページ"));
-    AddAction(cmd::kAnyZoom, QStringLiteral("任意倍率"));
-    AddAction(cmd::kOptions, QStringLiteral("環境設定"));
-    AddAction(cmd::kDocumentInfo, QStringLiteral("ドキュメント情報"));
-    AddAction(cmd::kFind, QStringLiteral("検索"));
-    AddAction(cmd::kAbout, QStringLiteral("バージョン情報"));
-    AddAction(cmd::kHelpContents, QStringLiteral("目次(&C)"), Qt::Key_F1);
-    AddAction(cmd::kHelpSearch, QStringLiteral("検索(&S)"));
-    AddAction(cmd::kContextHelp, QStringLiteral("ヘルプ"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    AddAction(cmd::kCascade, QStringLiteral("重ねて表示(&C)"));
-    AddAction(cmd::kTileHorizontal, QStringLiteral("上下に並べて表示(&H)"));
-    AddAction(cmd::kTileVertical, QStringLiteral("左右に並べて表示(&T)"));
-    AddAction(cmd::kArrangeIcons, QStringLiteral("アイコンの整列(&A)"));
-    AddAction(cmd::kNextWindow, QStringLiteral("次のウィンドウ"), Qt::Key_F6);
-    AddAction(cmd::kPrevWindow, QStringLiteral("前のウィンドウ"), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    auto add = [this](const FrameCommand& c) {
+        return AddAction(c.id, QString::fromUtf8(c.text), c.key == kNoKey ? QKeySequence() : QKeySequence(c.key));
+    };
+    for (const FrameCommand& c : kFrameCommands)
+        if (!c.fit) add(c);
     for (int i = 0; i < kRecentCount; ++i) {
         QAction* a = AddAction(cmd::kRecentFile1 + i, {});
         connect(a, &QAction::triggered, this, [this, i] {
@@ -118,28 +146,21 @@ void MainFrame::BuildActions()
     }
     auto* fits = new QActionGroup(this);
     fits->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (auto fit : {std::pair{cmd::kFitHeight, "画面（縦）にあわせる"}, std::pair{cmd::kFitWidth, "画面（横）にあわせる"},
-                     std::pair{cmd::kFitPage, "画面サイズにあわせる"}}) {
-        // Not a structured binding: clang before 16 cannot capture one.
-        const int id = fit.first;
-        QAction* a = AddAction(id, QString::fromUtf8(fit.second));
+    for (const FrameCommand& c : kFrameCommands) {
+        if (!c.fit) continue;
+        QAction* a = add(c);
         a->setCheckable(true);
         fits->addAction(a);
-        OnView(id, [id](PagelookView& v) { v.Fit(id); });
+        OnView(c.id, [id = c.id](PagelookView& v) { v.Fit(id); });
+    }
+    for (const FrameCommand& c : kFrameCommands) {
+        QAction* a = Action(c.id);
+        a->setStatusTip(QString::fromUtf8(c.prompt));
+        if (c.picture) a->setIcon(Picture(c.picture));
     }
     // Help has no screens here: there, and disabled.
     for (int id : {cmd::kHelpContents, cmd::kHelpSearch, cmd::kContextHelp})
         Action(id)->setEnabled(false);
-    const std::pair<int, const char*> pictures[] = {
-        {cmd::kFileOpen, "document-open"},        {cmd::kFileClose, "window-close"},
-        {cmd::kPageSetup, "document-page-setup"}, {cmd::kPrint, "document-print"},
-        {cmd::kPrintSetup, "printer"},           {cmd::kFitHeight, "zoom-fit-height"},
-        {cmd::kFitWidth, "zoom-fit-width"},       {cmd::kFitPage, "zoom-fit-best"},
-        {cmd::kFirstPage, "go-first"},            {cmd::kPrevPage, "go-previous"},
-        {cmd::kNextPage, "go-next"},              {cmd::kLastPage, "go-last"},
-        {cmd::kHelpContents, "help-contents"},    {cmd::kHelpSearch, "system-search"},
-        {cmd::kAbout, "help-about"}};
-    for (auto [id, name] : pictures) Action(id)->setIcon(Picture(name));
 
     QAction* tree = tree_->toggleViewAction();
     tree->setObjectName(QStringLiteral("cmd%1").arg(cmd::kTreePane));
@@ -149,7 +170,12 @@ void MainFrame::BuildActions()
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    ConnectFrameCommands();
+    BuildViewCommands();
+}
 
+void MainFrame::ConnectFrameCommands()
+{
     connect(Action(cmd::kFileOpen), &QAction::triggered, this, &MainFrame::ChooseAndOpen);
     connect(Action(cmd::kFileClose), &QAction::triggered, this, [this] { mdi_->closeActiveSubWindow(); });
     connect(Action(cmd::kExit), &QAction::triggered, this, &QWidget::close);
@@ -161,41 +187,6 @@ void MainFrame::BuildActions()
     connect(Action(cmd::kArrangeIcons), &QAction::triggered, this, &MainFrame::ArrangeIcons);
     connect(Action(cmd::kNextWindow), &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
     connect(Action(cmd::kPrevWindow), &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
-    BuildViewCommands();
-    // What pane 0 says while a command is under the pointer.
-    const std::pair<int, const char*> prompts[] = {
-        {cmd::kFileOpen, "既存のドキュメントを開きます"},
-        {cmd::kFileClose, "作業中のドキュメントを閉じます"},
-        {cmd::kExit, "アプリケーションを終了します"},
-        {cmd::kPageSetup, "印刷するページと用紙の扱いを設定します"},
-        {cmd::kPrint, "作業中のドキュメントを印刷します"},
-        {cmd::kPrintSetup, "プリンタと印刷オプションを変更します"},
-        {cmd::kPrintDirect, "作業中のドキュメントをそのまま印刷します"},
-        {cmd::kFirstPage, "最初のページを表示します"},
-        {cmd::kPrevPage, "前のページを表示します"},
-        {cmd::kNextPage, "次のページを表示します"},
-        {cmd::kLastPage, "最後のページを表示します"},
-        {cmd::kJumpPage, "指定したページを表示します"},
-        {cmd::kAnyZoom, "表示倍率を指定します"},
-        {cmd::kFitHeight, "ページの高さを画面に合わせます"},
-        {cmd::kFitWidth, "ページの幅を画面に合わせます"},
-        {cmd::kFitPage, "ページ全体を画面に合わせます"},
-        {cmd::kOptions, "表示の設定を変更します"},
-        {cmd::kDocumentInfo, "ドキュメントの情報を表示します"},
-        {cmd::kFind, "文字列を検索します"},
-        {cmd::kAbout, "プログラム情報、バージョン、著作権を表示します"},
-        {cmd::kHelpContents, "ヘルプの目次を表示します"},
-        {cmd::kHelpSearch, "ヘルプのトピックを検索します"},
-        {cmd::kContextHelp, "クリックしたボタン、メニュー、ウィンドウのヘルプを表示します"},
-        {cmd::kCascade, "ウィンドウを重ねて表示します"},
-        {cmd::kTileHorizontal, "ウィンドウを上下に並べて表示します"},
-        {cmd::kTileVertical, "ウィンドウを左右に並べて表示します"},
-        {cmd::kArrangeIcons, "ウィンドウのアイコンを整列します"},
-        {cmd::kNextWindow, "次のウィンドウに切り替えます"},
-        {cmd::kPrevWindow, "前のウィンドウに切り替えます"},
-    };
-    for (const auto& [id, text] : prompts)
-        if (QAction* a = Action(id)) a->setStatusTip(QString::fromUtf8(text));
 }
 
 void MainFrame::BuildViewCommands()

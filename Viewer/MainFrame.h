@@ -91,6 +91,7 @@ private:
     bool ShowDocument(std::unique_ptr<PagelookDoc> doc);
     QAction* AddAction(int id, const QString& text, const QKeySequence& key = {});
     void BuildActions();
+    void ConnectFrameCommands();
     void BuildViewCommands();
     void BuildBars();
     QToolBar* BuildBar(int id, const QString& caption, std::initializer_list<int> ids);
