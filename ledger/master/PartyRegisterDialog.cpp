@@ -1,6 +1,3 @@
-// The supplier or customer register's window: built from the form's table,
-// it hands each step to the register, puts the person its question and shows
-// what came of it.
 #include "ledger/master/PartyRegisterDialog.h"
 
 #include "ledger/master/CloseUnsaved.h"
@@ -89,6 +86,7 @@ void PartyRegisterDialog::BuildForm()
     grid_->setModel(&model_);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(std::max(18, grid_->fontMetrics().height() + 6));
+    columns_ = std::make_unique<PartyColumns>(grid_, model_);
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName("stt1");
     statusBar->setSizeGripEnabled(false);
@@ -131,7 +129,6 @@ void PartyRegisterDialog::ConnectControls()
     connect(grid_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& cur) {
         PartyRegister::HintIme(ui::WidgetHandle(grid_), PartyRegister::ColumnIme(cur.column()));
     });
-    connect(&model_, &PartyGridModel::Reloaded, this, &PartyRegisterDialog::FitColumnsToValues);
     connect(&model_, &PartyGridModel::StatusTold, panel1_, &QLabel::setText);
     // Before the books are searched or the journal opens, what the person's
     // answer did is shown.
@@ -149,29 +146,6 @@ QPushButton* PartyRegisterDialog::RegisterButton() const
     return Control(parties_.Side() == JournalSide::Sales ? "cmdUpdate" : "cmdTouroku");
 }
 
-void PartyRegisterDialog::sRegisterGridColumns()
-{
-    const std::array<int, kPartyColumnCount> twips = model_.DrawnCaptions();
-    for (int c = 0; c < kPartyColumnCount; ++c) {
-        if (twips[size_t(c)] == 0) continue;
-        drawnWidths_[size_t(c)] = ui::HeaderFitWidth(grid_->horizontalHeader(), model_.Caption(c),
-                                                     ui::DesignPixels(grid_, twips[size_t(c)]));
-        grid_->setColumnWidth(c, drawnWidths_[size_t(c)]);
-    }
-}
-
-// A column widens to show its values whole (a postcode, a name), up to
-// sixteen full-width characters; a longer value is cut there.
-void PartyRegisterDialog::FitColumnsToValues()
-{
-    const QAbstractItemView* view = grid_;
-    const int widest = grid_->fontMetrics().horizontalAdvance(QString(16, QChar(0x3042)));
-    for (int c = 0; c < kPartyColumnCount; ++c) {
-        const int drawn = drawnWidths_[size_t(c)];
-        if (drawn > 0) grid_->setColumnWidth(c, std::clamp(view->sizeHintForColumn(c), drawn, std::max(drawn, widest)));
-    }
-}
-
 bool PartyRegisterDialog::Open()
 {
     if (const StepOutcome opened = parties_.Open(); !opened) {
@@ -184,11 +158,10 @@ bool PartyRegisterDialog::Open()
         Control<QComboBox>("CmbKensaku")->addItem(Q(f.name), f.typeClass);
     }
     Control<QComboBox>("CmbShiki")->setCurrentText("Like");
-    Control<QComboBox>("CmbKensaku")->setCurrentText("検索キー");
-    Control<QComboBox>("CmbKensaku")->setCurrentIndex(1);
+    Control<QComboBox>("CmbKensaku")->setCurrentIndex(1);   // 検索キー, the party table's second column
     Control<QComboBox>("CmbSort")->setCurrentText(parties_.Words().PartyNo);
     setWindowTitle(RegisterWordsOf(parties_.Side()).Caption);
-    sRegisterGridColumns();
+    columns_->sRegisterGridColumns();
     Quietly([this] { return parties_.Setup(); });
     ShowCurrent();
     if (!parties_.ReadOnly()) return true;
@@ -218,10 +191,7 @@ void PartyRegisterDialog::OnSearch()
 void PartyRegisterDialog::OnAdd()
 {
     const StepOutcome added = Quietly([this] { return parties_.Add(); });
-    if (!added) {
-        Tell(added);
-        return;
-    }
+    if (Tell(added) || !added) return;
     ShowCurrent(added.field);
     if (added.field >= 0) grid_->setFocus();
     fields_[kName]->setFocus();

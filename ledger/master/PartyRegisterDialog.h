@@ -4,6 +4,7 @@
 // work. The window forwards what is typed and clicked, asks the person the
 // register's questions and shows what each step came to.
 #include "ledger/master/ControlTable.h"
+#include "ledger/master/PartyColumns.h"
 #include "ledger/master/PartyGridModel.h"
 #include "ledger/master/PartyRegister.h"
 #include "platform/ui/Prompt.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,14 +46,11 @@ private:
     template <class W = QPushButton>
     W* Control(const char* name) const { return FormChild<W>(this, name); }
     QPushButton* RegisterButton() const;
-    void sRegisterGridColumns();
-    void FitColumnsToValues();
     // Runs a step of the register while the grid follows it quietly.
     StepOutcome Quietly(const std::function<StepOutcome()>& step);
-    // Runs a step quietly; when it asks what becomes of the party being
-    // added, asks the person and runs it again with the answer. Nothing when
-    // the party is still being added (the person went back to it, or it
-    // could not be registered, which is said): the step went no further.
+    // Runs a step quietly, and again with the person's answer when it asks
+    // what becomes of the party being added. Nothing when the party is still
+    // being added (gone back to, or refused, which is said): the step stopped.
     std::optional<StepOutcome> Run(const std::function<StepOutcome(Pending)>& step);
     // Where the person's answer left the party being added, once settled.
     void ShowSettled();
@@ -74,7 +73,7 @@ private:
     PartyRegister parties_;
     PartyGridModel model_;
     std::array<QLineEdit*, kPartyColumnCount> fields_{};   // by the column each shows; none for 〆切期日
-    std::array<int, kPartyColumnCount> drawnWidths_{};     // pixels; 0 for a column left as it is
+    std::unique_ptr<PartyColumns> columns_;
     bool filling_ = false;
     bool moving_ = false;
     Pending answered_;   // while a step runs on the person's answer
