@@ -28,6 +28,7 @@ public:
     void RowsChanged(Change change, int row) override;
     void CellChanged(int row, int column) override;
     void StatusChanged(const std::string& text) override;
+    void Busy() override { emit BusyTold(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +40,7 @@ public:
 signals:
     void Reloaded();
     void StatusTold(const QString& text);
+    void BusyTold();
 
 private:
     PartyRegister& parties_;

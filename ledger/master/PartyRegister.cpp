@@ -1,6 +1,7 @@
 #include "ledger/master/PartyRegister.h"
 
 #include "engine/core/EngineLog.h"
+#include "ledger/common/ImeHint.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/ShownFailure.h"
@@ -178,8 +179,9 @@ void PartyRegister::Select(int row)
     typed_ = {};
 }
 
-StepOutcome PartyRegister::MoveTo(int row)
+StepOutcome PartyRegister::MoveTo(int row, Pending pending)
 {
+    if (row != current_ && IsNew(current_)) return SettlePending(pending, row);
     if (row != current_) {
         if (StepOutcome saved = SaveRow(current_); !saved) return saved;
     }
@@ -202,8 +204,9 @@ StepOutcome PartyRegister::SaveRow(int row)
     return StepOutcome::Done();
 }
 
-StepOutcome PartyRegister::SaveAll()
+StepOutcome PartyRegister::SaveAll(Pending pending)
 {
+    if (StepOutcome settled = SettlePending(pending); !settled) return settled;
     for (int r = 0; r < RowCount(); ++r) {
         if (StepOutcome saved = SaveRow(r); !saved) {
             Select(r);
@@ -220,9 +223,13 @@ StepOutcome PartyRegister::CheckSearch(const PartySearch& search)
     return StepOutcome::Refused(status_);
 }
 
-StepOutcome PartyRegister::Search(const PartySearch& search)
+StepOutcome PartyRegister::Search(const PartySearch& search, Pending pending)
 {
     if (StepOutcome complete = CheckSearch(search); !complete) return complete;
+    if (StepOutcome settled = SettlePending(pending); !settled) return settled;
+    if (StepOutcome saved = SaveRow(current_); !saved) return saved;
+    SetStatus("データ処理中");
+    if (watcher_) watcher_->Busy();
     try {
         RecordSource found = book_->SearchRows(search.field, search.op, search.value, search.sort);
         LoadRows(found, PartyRowsWatcher::Change::Search);
@@ -231,7 +238,7 @@ StepOutcome PartyRegister::Search(const PartySearch& search)
         const std::string cause = LogText(e);
         LogLine("PartyRegister", cause);
         SetStatus("検索失敗");
-        return StepOutcome::Failed(status_, cause);
+        return StepOutcome::Failed({}, cause);
     }
     addPending_ = false;
     Select(0);
@@ -262,7 +269,9 @@ StepOutcome PartyRegister::Add()
     if (watcher_) watcher_->RowsChanged(PartyRowsWatcher::Change::Append, r);
     Select(r);
     addPending_ = true;
-    return StepOutcome::Done();
+    StepOutcome added = StepOutcome::Done();
+    added.field = kName;
+    return added;
 }
 
 StepOutcome PartyRegister::Register()
@@ -312,7 +321,7 @@ void PartyRegister::DiscardNew()
     else if (current_ == r) Select(r < RowCount() ? r : r - 1);
 }
 
-StepOutcome PartyRegister::SettlePending(std::optional<PendingAnswer> answer, int goingTo)
+StepOutcome PartyRegister::SettlePending(Pending answer, int goingTo)
 {
     const int r = NewRow();
     if (r < 0) return StepOutcome::Done();
@@ -331,7 +340,7 @@ StepOutcome PartyRegister::SettlePending(std::optional<PendingAnswer> answer, in
 
 StepOutcome PartyRegister::Delete(int row, bool agreed)
 {
-    if (row < 0 || row >= RowCount()) return StepOutcome::Done();
+    if (row < 0 || row >= RowCount()) return StepOutcome::Refused({});
     if (!IsNew(row) && !agreed) return StepOutcome::Asking(DeleteQuestion(row));
     if (IsNew(row)) {
         DiscardNew();
@@ -366,10 +375,13 @@ StepOutcome PartyRegister::OpenJournal()
     return StepOutcome::Done();
 }
 
-StepOutcome PartyRegister::EnterData()
+StepOutcome PartyRegister::EnterData(Pending pending)
 {
+    if (current_ < 0) return StepOutcome::Refused({});
+    if (StepOutcome settled = SettlePending(pending); !settled) return settled;
     if (current_ < 0 || IsNew(current_)) return StepOutcome::Refused({});
     if (StepOutcome saved = SaveRow(current_); !saved) return saved;
+    if (watcher_) watcher_->Busy();
     const StepOutcome opened = OpenJournal();
     Setup();
     if (!opened) return StepOutcome::DoneSaying(opened.said, StepOutcome::Tone::Warning, opened.cause);
@@ -399,6 +411,13 @@ std::optional<PartyRegister::ImeSetting> PartyRegister::ColumnIme(int column)
     static const int kModes[12] = {0, 3, 3, 9, 0, 9, 0, 0, 9, 9, 9, 0};
     if (column < 0 || column >= 12) return std::nullopt;
     return ImeSetting{kModes[column] != 0, kModes[column]};
+}
+
+void PartyRegister::HintIme(int32_t handle, std::optional<ImeSetting> ime)
+{
+    if (!ime) return;
+    if (const std::string why = HintImeMode(handle, Variant(ime->open), ime->mode); !why.empty())
+        LogLine("PartyRegister", "NvZzIME.ChangeIMEModeEX: " + why);
 }
 
 std::optional<PartyRegister::ImeSetting> PartyRegister::SearchIme(const std::string& field) const

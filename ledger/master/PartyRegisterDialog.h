@@ -3,25 +3,23 @@
 // table of controls over a PartyRegister, which holds the rows and does the
 // work. The window forwards what is typed and clicked, asks the person the
 // register's questions and shows what each step came to.
-#include "ledger/common/CompanySettings.h"
-#include "ledger/common/JournalSide.h"
 #include "ledger/master/ControlTable.h"
+#include "ledger/master/PartyColumns.h"
 #include "ledger/master/PartyGridModel.h"
 #include "ledger/master/PartyRegister.h"
 #include "platform/ui/Prompt.h"
 
-#include <QComboBox>
 #include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-class QStatusBar;
+class QLabel;
+class QLineEdit;
 class QTableView;
 
 namespace nv {
@@ -33,41 +31,37 @@ public:
     PartyRegisterDialog(JournalSide side, std::string appFolder, CompanySettings settings,
                         QWidget* parent = nullptr);
 
-    // Opens the database and runs the set-up; false (after the message) when
-    // there is no usable database, and the screen must not be shown.
+    // Opens the database and sets the rows up; false (after the message)
+    // when there is no usable database, and the screen must not be shown.
     bool Open();
-
-    // The set-up that runs at the start and after each journal visit.
-    void Setup();
 
     void reject() override;
 
 private:
+    using Pending = PartyRegister::Pending;
+
     void BuildForm();
-    void PrepareControls();
+    void ConnectControls();
     // The form's controls by their names.
-    static constexpr int kFieldCount = 12;   // txtFields_0 to _11
     template <class W = QPushButton>
     W* Control(const char* name) const { return FormChild<W>(this, name); }
-    QLineEdit* Field(int index) const { return FormChild<QLineEdit>(this, "txtFields", index); }
     QPushButton* RegisterButton() const;
-    void ConnectControls();
-    void WarnAndMakeReadOnly();
-    void sGetCmbSort();
-    void sRegisterGridColumns();
-    void FitColumnsToValues();
     // Runs a step of the register while the grid follows it quietly.
     StepOutcome Quietly(const std::function<StepOutcome()>& step);
+    // Runs a step quietly, and again with the person's answer when it asks
+    // what becomes of the party being added. Nothing when the party is still
+    // being added (gone back to, or refused, which is said): the step stopped.
+    std::optional<StepOutcome> Run(const std::function<StepOutcome(Pending)>& step);
+    // Where the person's answer left the party being added, once settled.
+    void ShowSettled();
+    // Says what the step said, if more than a status line, in a message of
+    // icon, and goes to the field it names; true when words were said.
+    bool Tell(const StepOutcome& outcome, ui::Icon icon = ui::Icon::Warning);
     // Puts the grid's cursor where the register's is (on column, or the
     // grid's own) and fills the fields.
     void ShowCurrent(int column = -1);
     void FillFields();
-    QLineEdit* FieldShowing(int column) const;
-    void FieldEdited(int column, const QString& text);
-    bool SaveRow(int row);
-    bool SettlePending(int goingTo = -1);
-    void CurrentRowChanged(int current, int previous);
-    void ChangeIme(QWidget* w, std::optional<PartyRegister::ImeSetting> ime);
+    void CurrentRowChanged(int current);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void OnSearch();
@@ -78,12 +72,12 @@ private:
 
     PartyRegister parties_;
     PartyGridModel model_;
-    std::array<int, kPartyColumnCount> drawnWidths_{};   // pixels; 0 for a column left as it is
+    std::array<QLineEdit*, kPartyColumnCount> fields_{};   // by the column each shows; none for 〆切期日
+    std::unique_ptr<PartyColumns> columns_;
     bool filling_ = false;
     bool moving_ = false;
-
+    Pending answered_;   // while a step runs on the person's answer
     QTableView* grid_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
     QLabel* panel1_ = nullptr;
 };
 

@@ -140,31 +140,37 @@ TEST_F(PartyRegisterTest, HostileInputIsRefusedNamingTheField)
     EXPECT_EQ(t.Snapshot(), before);
 }
 
-// A step that leaves the party being added asks first; the answer registers
-// it, drops it with the cursor where the person went, or goes back to it.
+// A step that leaves the party being added (another row, 検索, closing) asks
+// first; the answer registers it, drops it with the cursor where the person
+// went, or goes back to it, and the step goes on once it is settled.
 TEST_F(PartyRegisterTest, APartyBeingAddedIsSettledAsThePersonAnswers)
 {
     using Said = PartyRegister::PendingAnswer;
+    using Step = StepOutcome (*)(PartyRegister&, PartyRegister::Pending);
+    const Step toFirstRow = [](PartyRegister& p, PartyRegister::Pending a) { return p.MoveTo(0, a); };
+    const Step closing = [](PartyRegister& p, PartyRegister::Pending a) { return p.SaveAll(a); };
+    const Step search = [](PartyRegister& p, PartyRegister::Pending a) { return p.Search({"仕入先No", ">", "1", "仕入先No"}, a); };
     struct Case {
+        Step step;
         Said answer;
-        int goingTo;
         bool goesOn;
         int current;   // -1: the row the party was added on
         int64_t stored;
     };
     const Case cases[] = {
-        {Said::GoBack, 0, false, -1, 0},
-        {Said::Drop, 0, true, 0, 0},
-        {Said::Drop, -1, true, -2, 0},   // -2: the row before the one added
-        {Said::Register, 0, true, -1, 1},
+        {toFirstRow, Said::GoBack, false, -1, 0},
+        {toFirstRow, Said::Drop, true, 0, 0},
+        {closing, Said::Drop, true, -2, 0},   // -2: the row before the one added
+        {toFirstRow, Said::Register, true, -1, 1},
+        {search, Said::Register, true, 0, 1},   // the first found
     };
     for (const Case& c : cases) {
         auto parties = Open();
         EXPECT_TRUE(parties->SettlePending().question.empty());
         AddParty(*parties, "丸山商店", "12500");
         const int added = parties->Current();
-        EXPECT_EQ(parties->SettlePending().question, "追加した仕入先はまだ登録されていません。登録しますか？");
-        EXPECT_EQ(bool(parties->SettlePending(c.answer, c.goingTo)), c.goesOn);
+        EXPECT_EQ(c.step(*parties, std::nullopt).question, "追加した仕入先はまだ登録されていません。登録しますか？");
+        EXPECT_EQ(bool(c.step(*parties, c.answer)), c.goesOn);
         EXPECT_EQ(parties->Current(), c.current >= 0 ? c.current : added + 1 + c.current);
         EXPECT_EQ(parties->AddPending(), c.answer == Said::GoBack);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM 仕入れ先 WHERE 仕入先No = 8"), c.stored);
