@@ -15,15 +15,4 @@ Variant sPartyFromRecord(const SideWords& words, const PartyValues& row)
     return MakeArray(std::move(items));
 }
 
-Variant SettingsArrayOf(const CompanySettings& settings)
-{
-    std::vector<Variant> items;
-    for (const SettingsValue& v : MakeSettingsArray(settings)) {
-        if (auto f = std::get_if<float>(&v)) items.emplace_back(*f);
-        else if (auto s = std::get_if<std::string>(&v)) items.emplace_back(*s);
-        else items.emplace_back();
-    }
-    return MakeArray(std::move(items));
-}
-
 } // namespace nv

@@ -1,7 +1,8 @@
 #pragma once
 // The two arrays a register hands to a journal: the party (0-12) and the
-// company settings (0-22), as late-bound callers pass them.
+// company settings (0-22, SettingsArrayOf), as late-bound callers pass them.
 #include "ledger/common/CompanySettings.h"
+#include "ledger/common/EntryVariants.h"
 #include "ledger/master/PartyBook.h"
 #include "platform/automation/Variant.h"
 
@@ -11,7 +12,5 @@ namespace nv {
 // widths (Null as blanks), 11 the carry-forward amount as a Long (Null as 0),
 // 12 Empty. Throws PartyInputError for a row without a number.
 Variant sPartyFromRecord(const SideWords& words, const PartyValues& row);
-// Texts as Strings, numbers as Singles, element 22 Empty.
-Variant SettingsArrayOf(const CompanySettings& settings);
 
 } // namespace nv
