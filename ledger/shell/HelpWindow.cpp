@@ -1,9 +1,15 @@
 #include "ledger/shell/HelpWindow.h"
 
+#include "engine/core/EngineLog.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/MessagePath.h"
+#include "platform/ui/Prompt.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +109,37 @@ QString FindBrowser()
             if (const QString found = DesktopBrowser(dir.filePath(file)); !found.isEmpty()) return found;
     }
     return {};
+}
+
+void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl)
+{
+    std::optional<std::string> page = FindResourcePath(kHelpPage);
+    QString shown = QString::fromStdString(page.value_or(DataFolderPath() + kHelpPage));
+    if (!page) {
+        LogLine("Menu", "help page missing: " + shown.toStdString());
+        ui::Warn(QStringLiteral("ヘルプを表示できません\nヘルプのページがありません:\n") + ui::UnbrokenPath(shown), parent);
+        return;
+    }
+    // The desktop opens a page through xdg-open, which starts a browser
+    // without saying whether there is one: where none is installed the
+    // program shows the page itself. A browser the desktop cannot reach (no
+    // xdg-open) is started on the page directly, and only one that does not
+    // start either leaves the page to the program's window.
+    const QString browser = FindBrowser();
+    if (!browser.isEmpty() && openUrl(QUrl::fromLocalFile(shown))) return;
+    if (!browser.isEmpty() && QProcess::startDetached(browser, {shown})) {
+        LogLine("Menu", "help page " + shown.toStdString() + " opened by starting " + browser.toStdString() +
+                            ": the desktop did not open it");
+        return;
+    }
+    LogLine("Menu", "help page " + shown.toStdString() + " shown in the program's window: " +
+                        (browser.isEmpty() ? std::string("no web browser is installed")
+                                           : "the desktop did not open it with " + browser.toStdString() +
+                                                 ", nor did it start"));
+    if (!help) help = new HelpWindow(shown, parent);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 } // namespace nv

@@ -2,12 +2,19 @@
 // The help page in a window of the program's own, for a machine with no web
 // browser: Qt's text browser draws the page, so the help can be read
 // wherever the program runs.
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class QTextBrowser;
 
 namespace nv {
+
+// The help page, in the share folder.
+inline constexpr const char* kHelpPage = "HELP/補助簿補足説明.htm";
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -25,5 +32,10 @@ private:
 // the common browsers, or one a desktop entry names for HTML pages, found on
 // PATH (an opener alone, xdg-open, is no browser). Empty when there is none.
 QString FindBrowser();
+
+// Help as the menu opens it: the page the program has, through the desktop's
+// opener where a browser is installed, else in help (made on first need);
+// a page the program lacks is said.
+void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl);
 
 } // namespace nv

@@ -4,6 +4,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/shell/ComponentFailure.h"
 #include "platform/ui/DesignUnits.h"
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,7 +157,7 @@ void MenuForm::showEvent(QShowEvent* e)
         CallComponent("ClockPanel.tokeiClass", "fcFrmOp", std::span<Variant>(&sample, 1));
     } catch (const Failure& e) {
         // The clock is a convenience: the menu works without it, and says so.
-        ShowError(DescribeComponentFailure(QStringLiteral("時計を表示できません。"), e));
+        ui::Warn(DescribeComponentFailure(QStringLiteral("時計を表示できません。"), e), this);
     }
 }
 

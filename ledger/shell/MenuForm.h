@@ -1,8 +1,10 @@
 #pragma once
 // The main menu F0_menu: start-up, the buttons that hand over to the ledger
-// components by ProgID, help, and the exit with its backup offer.
-#include "ledger/common/ModuleGlobal.h"
+// components by ProgID, help, and the exit with its backup offer. The work
+// on the books is MenuBooks's; the window asks its questions and shows what
+// it says.
 #include "ledger/shell/HelpWindow.h"
+#include "ledger/shell/MenuBooks.h"
 #include "platform/automation/Variant.h"
 #include "platform/ui/Prompt.h"
 
@@ -30,7 +32,6 @@ struct MenuHooks {
 };
 
 inline constexpr const char* kMenuCaption = "のびのび補助簿 V2.6";
-inline constexpr const char* kHelpPage = "HELP/補助簿補足説明.htm";
 
 class MenuForm : public QMainWindow {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     ~MenuForm() override;
 
     // Start-up: data folder made current, ScreenMode, the database, the
-    // settings file (the shipped one copied when missing), the settings. Each step stands alone: a failure is shown and the next runs.
+    // settings file (the shipped one copied when missing), the settings.
+    // Each step stands alone: what it says is shown and the next runs.
     void Load();
 
     void CombMenu_Click(int index);
@@ -52,8 +54,8 @@ public:
     QAction* HelpAction(int index) const { return index == 0 ? helpStart_ : helpVersion_; }
     // The help page in the program's own window, once shown.
     HelpWindow* Help() const { return help_; }
-    const ModuleGlobal& Globals() const { return g_; }
-    bool SettingsRead() const { return settingsRead_; }
+    const ModuleGlobal& Globals() const { return books_.Globals(); }
+    bool SettingsRead() const { return books_.SettingsRead(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -63,40 +65,30 @@ private:
     void BuildWindow();
     void BuildPicture(QWidget* client, QVBoxLayout* column, int bottom);
     void BuildMenus(QWidget* client);
-    // Each false when it failed and said so.
-    bool CreateDatabase();
-    bool CreateSettings();
-    // Opens the database: why it cannot be used, and whether company.w1
-    // agrees with it (a save that stopped half way is finished).
-    void CheckDatabase();
+    // The settings read and said, and the registers' buttons set by them.
     void ReadSettings();
-    void Say(const QString& text, ui::Icon icon);
-    void UpdateButtons();
-    bool DatabaseExists() const;
     void CallFirmProfile();
     void CallRegister(const char* progId, int menuMode);
-    void OpenHelpPage();
     void QueryUnload();
     void OfferBackup();
     // A component call by ProgID, released right after; errors are thrown.
     static Variant CallComponent(std::string_view progId, std::string_view member, std::span<Variant> args);
-    void ShowError(const QString& text);
+    // One whose failure only the log hears of.
+    static void CallQuietly(std::string_view progId, std::string_view member);
+    // What a step of the books said, in its tone; true when it was done.
+    bool Show(const StepOutcome& out);
+    // The step's question (OK or cancel); true for OK.
+    bool Agreed(const StepOutcome& out);
+    LineDate Today() const;
 
     MenuHooks hooks_;
-    ModuleGlobal g_;
+    MenuBooks books_;
     bool firstPaint_ = false;
-    bool settingsRead_ = false;
     bool exited_ = false;
-    bool settingsFailureSaid_ = false;
-    QString databaseProblem_;
-    QString lastSaid_;
     std::map<int, QPushButton*> buttons_;
     QAction* helpStart_ = nullptr;
     QAction* helpVersion_ = nullptr;
     QPointer<HelpWindow> help_;
 };
-
-// The proposed backup file name: "<name>バックアップmm-dd-yyyy.MDB".
-QString BackupFileName(const std::string& databaseName, const QDate& day);
 
 } // namespace nv

@@ -11,17 +11,15 @@
 #include "Viewer/PrintLoop.h"
 #include "control/OutputDevice.h"
 #include "engine/core/EngineLog.h"
-#include "ledger/common/BooksBackup.h"
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/journal/JournalTestDb.h"
 #include "ledger/journal/print/JournalPrinting.h"
-#include "ledger/common/SettingsStore.h"
 #include "ledger/master/CompanyEditor.h"
 #include "ledger/master/ItemNames.h"
 #include "ledger/master/PartyRegister.h"
-#include "ledger/shell/DatabaseFiles.h"
+#include "ledger/shell/MenuBooks.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"
 #include "platform/db/DbError.h"
@@ -221,13 +219,10 @@ Outcome Said(const StepOutcome& out)
 Outcome ReopenedAtTheNextStart(const fs::path& home, const Outcome& out,
                                const std::function<bool(const CompanySettings&)>& saved)
 {
-    ModuleGlobal reopened = CompanyOf(home);
-    {
-        Database db = OpenLedgerDatabase(Books(home));
-        SettingsStore(db, reopened.AppFolderPath).Reconcile();
-    }
-    reopened.gsReadCompany();
-    return {saved(reopened.Settings), out.said, out.detail};
+    MenuBooks reopened(home.string() + "/");
+    reopened.CheckDatabase();
+    reopened.ReadSettings();
+    return {saved(reopened.Globals().Settings), out.said, out.detail};
 }
 
 // 閉じる after a name and a closing day were typed.
@@ -342,12 +337,9 @@ const SavePath kPaths[] = {
     {"自社登録の繰越", "company.w1", CompanyBooks, CarryToNewStart, LedgerRows, false, FinishCarryAtNextStart},
     // A first start's new files, each made beside and linked into place.
     {"初回起動の補助簿DB", "補助簿DB.MDB", [](auto&) {},
-     [](auto& home) { return Attempt([&] { CreateDatabaseFromTemplate(Books(home)); }); }, {}, false},
+     [](auto& home) { return Of(MenuBooks(home.string() + "/").CreateDatabase(true)); }, {}, false},
     {"初回起動の設定ファイル", "company.w1", [](auto&) {},
-     [](auto& home) {
-         return Attempt([&] { CreateSettingsFile((home / "company.w1").string(), LineDate{2005, 4, 1}); });
-     },
-     {}, false},
+     [](auto& home) { return Of(MenuBooks(home.string() + "/").CreateSettings({2005, 4, 1})); }, {}, false},
     {"品名の登録", nullptr, CompanyBooks, EnterItemName, LedgerRows, false},
     {"仕入先の登録", nullptr, CompanyBooks, RegisterSupplier, LedgerRows, false},
     {"売上先の書き換え", nullptr, CompanyBooks, EditCustomer, LedgerRows, false},
@@ -355,8 +347,7 @@ const SavePath kPaths[] = {
     {"終了時のバックアップ", "控え.MDB", [](auto& home) { BooksToCopy(home, "控え.MDB"); },
      [](auto& home) {
          // What the menu runs once the person has chosen the file.
-         return Of(BooksBackup(home.string() + "/", FixedText("補助簿DB.MDB", kDatabaseNameWidth))
-                       .Backup((home / "控え.MDB").string()));
+         return Of(MenuBooks(home.string() + "/").Backup((home / "控え.MDB").string()));
      },
      {}, false},
     {"複写", "複写.MDB", [](auto& home) { BooksToCopy(home, "複写.MDB"); },

@@ -595,7 +595,7 @@ TEST_F(MenuFormTest, TheHelpPageNamesOnlyWhatTheProgramHas)
         {"LPDEST", [&] { return printerFrom("LPDEST"); }},
         {"pdf:", [&] { return printerFrom("PRINTER"); }},
         {"補助簿DB.MDBバックアップ月-日-年.MDB",
-         [] { return nv::BackupFileName("補助簿DB.MDB", QDate(2024, 12, 8)) == "補助簿DB.MDBバックアップ12-08-2024.MDB"; }},
+         [] { return nv::MenuBooks().ProposedBackup({2024, 12, 8}) == "補助簿DB.MDBバックアップ12-08-2024.MDB"; }},
         // The menu's log is the control's, in the process that hosts it.
         {"nivalo.log",
          [&] {
