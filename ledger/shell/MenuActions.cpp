@@ -1,12 +1,10 @@
 // What the menu does: the start and the exit shown from the books' work,
 // the hand-over to the components, and help.
+#include "ledger/shell/ComponentCalls.h"
 #include "ledger/shell/ComponentFailure.h"
 #include "ledger/shell/HelpWindow.h"
 #include "ledger/shell/MenuForm.h"
 
-#include "engine/core/EngineLog.h"
-#include "ledger/common/EntryVariants.h"
-#include "platform/automation/Automation.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/MessagePath.h"
@@ -34,23 +32,6 @@ private:
 };
 
 } // namespace
-
-Variant MenuForm::CallComponent(std::string_view progId, std::string_view member, std::span<Variant> args)
-{
-    ObjectRef object(CreateObject(progId));
-    return object.CallArgs(member, args);
-}
-
-void MenuForm::CallQuietly(std::string_view progId, std::string_view member)
-{
-    try {
-        CallComponent(progId, member, {});
-    } catch (const Failure& e) {
-        // A step that only tidies: the screen stays as it is, and only the
-        // log hears of its failure.
-        LogLine("Menu", std::string(progId.substr(0, progId.find('.'))) + "." + std::string(member) + ": " + LogText(e));
-    }
-}
 
 bool MenuForm::Show(const StepOutcome& out)
 {
@@ -118,15 +99,9 @@ void MenuForm::CombMenu_Click(int index)
 
 void MenuForm::CallFirmProfile()
 {
-    const ModuleGlobal& g = books_.Globals();
-    Variant path(g.AppFolderPath);
-    Variant mode{int16_t(g.MenuMode)};
-    Variant array = MakeArray({Variant(g.Settings.DatabaseName), Variant()});
-    Variant args[] = {Variant::ByRef(&path), Variant::ByRef(&mode), Variant::ByRef(&array)};
     try {
         DisabledWhile busy(this);
-        CallComponent("FirmProfile.companyClass", "fcFrmOp", args);
-        Show(books_.ChooseBooks(array.IsArray() ? array.Array().At(0).ToString() : g.Settings.DatabaseName));
+        Show(books_.ChooseBooks(OpenFirmProfile(books_.Globals())));
     } catch (const Failure& e) {
         ui::Warn(DescribeComponentFailure(QStringLiteral("自社登録を開けません。"), e), this);
     }
@@ -136,15 +111,9 @@ void MenuForm::CallFirmProfile()
 
 void MenuForm::CallRegister(const char* progId, int menuMode)
 {
-    ModuleGlobal& g = books_.Globals();
-    g.MenuMode = menuMode;
-    Variant path(g.AppFolderPath);
-    Variant mode{int16_t(menuMode)};
-    Variant array = SettingsArrayOf(g.Settings);
-    Variant args[] = {Variant::ByRef(&path), Variant::ByRef(&mode), Variant::ByRef(&array)};
     try {
         DisabledWhile busy(this);
-        CallComponent(progId, "fcFrmOp", args);
+        OpenRegister(books_.Globals(), progId, menuMode);
     } catch (const Failure& e) {
         const QString book = menuMode == 1 ? QStringLiteral("仕入帳") : QStringLiteral("売上帳");
         ui::Warn(DescribeComponentFailure(book + QStringLiteral("を開けません。"), e), this);
@@ -158,10 +127,8 @@ void MenuForm::mnuHELP_Click(int index)
         return;
     }
     if (index != 1) return;
-    Variant item{int16_t(index)};
-    Variant args[] = {Variant::ByRef(&item)};
     try {
-        CallComponent("InfoPanel.aboutClass", "fcFrmOp", args);
+        OpenAbout();
     } catch (const Failure& e) {
         ui::Warn(DescribeComponentFailure(QStringLiteral("バージョン情報を表示できません。"), e), this);
     }

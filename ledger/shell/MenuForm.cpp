@@ -1,7 +1,7 @@
 // The menu window itself: controls, menus and the window events.
 #include "ledger/shell/MenuForm.h"
 
-#include "engine/core/EngineLog.h"
+#include "ledger/shell/ComponentCalls.h"
 #include "ledger/shell/ComponentFailure.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/Prompt.h"
@@ -153,8 +153,7 @@ void MenuForm::showEvent(QShowEvent* e)
     firstPaint_ = true;
     buttons_[kFirm]->setFocus();
     try {
-        Variant sample(int16_t(0));
-        CallComponent("ClockPanel.tokeiClass", "fcFrmOp", std::span<Variant>(&sample, 1));
+        OpenClock();
     } catch (const Failure& e) {
         // The clock is a convenience: the menu works without it, and says so.
         ui::Warn(DescribeComponentFailure(QStringLiteral("時計を表示できません。"), e), this);

@@ -5,7 +5,6 @@
 // it says.
 #include "ledger/shell/HelpWindow.h"
 #include "ledger/shell/MenuBooks.h"
-#include "platform/automation/Variant.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDate>
@@ -15,8 +14,6 @@
 
 #include <functional>
 #include <map>
-#include <span>
-#include <string_view>
 
 class QPushButton;
 class QAction;
@@ -71,10 +68,6 @@ private:
     void CallRegister(const char* progId, int menuMode);
     void QueryUnload();
     void OfferBackup();
-    // A component call by ProgID, released right after; errors are thrown.
-    static Variant CallComponent(std::string_view progId, std::string_view member, std::span<Variant> args);
-    // One whose failure only the log hears of.
-    static void CallQuietly(std::string_view progId, std::string_view member);
     // What a step of the books said, in its tone; true when it was done.
     bool Show(const StepOutcome& out);
     // The step's question (OK or cancel); true for OK.
