@@ -65,6 +65,8 @@ void Print(benchmark::State& state, nv::OutputMode mode, int pages, bool cold)
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
+    // Without a display, as in a build without a desktop, the print still runs.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!QApplication::instance()) new QApplication(argc, argv);
     setenv("NIVALO_HOME", Home().c_str(), 1);
     setenv("NIVALO_PROGIDS", NV_BINARY_DIR "/share/progids", 1);
