@@ -29,6 +29,15 @@ std::string ReadFileBytes(const std::filesystem::path& p)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> CrlfLines(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+        out.push_back(bytes.substr(start, p - start));
+    return out;
+}
+
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

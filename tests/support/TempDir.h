@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace nvtest {
 
@@ -22,6 +23,8 @@ private:
 // Whole-file helpers for byte-exact checks.
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+// A file's CRLF-ended lines, without their ends (an unended last line is left out).
+std::vector<std::string> CrlfLines(const std::string& bytes);
 // "0a 1b ..." for readable failure messages.
 std::string HexDump(const std::string& bytes, size_t max = 256);
 

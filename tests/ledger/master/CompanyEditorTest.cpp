@@ -12,15 +12,6 @@ using namespace nv;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(bytes.substr(start, p - start));
-    return out;
-}
-
 struct NoStatus : StatusBarPanels {
     void SetPanelText(int, const std::string&) override {}
 };
@@ -118,7 +109,7 @@ TEST_F(CompanyEditorTest, TheYearEndsTheDayBeforeTheNextStart)
         {{}, {"10", "15", "2026"}, " 2026  10  15 "},
     };
     for (const auto& c : cases) {
-        auto lines = Lines(before);
+        auto lines = nvtest::CrlfLines(before);
         if (c.typed.empty()) lines[17] = " 2025  10  16 ", lines[19] = " 2026  9  31 ";
         db.Execute("DROP TABLE IF EXISTS 自社設定");
         std::string bytes;
@@ -132,7 +123,7 @@ TEST_F(CompanyEditorTest, TheYearEndsTheDayBeforeTheNextStart)
         EXPECT_EQ(editor.Values().EndLabels, c.labels);
         const StepOutcome out = editor.Save();
         EXPECT_TRUE(out && out.said.empty()) << out.said;
-        EXPECT_EQ(Lines(nvtest::ReadFileBytes(w1))[19], c.written);
+        EXPECT_EQ(nvtest::CrlfLines(nvtest::ReadFileBytes(w1))[19], c.written);
     }
 }
 

@@ -25,15 +25,6 @@ using Answer = nv::ui::Answer;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(bytes.substr(start, p - start));
-    return out;
-}
-
 std::string Sjis(const char* utf8)
 {
     return *Utf8ToCp932(utf8);
@@ -241,7 +232,7 @@ TEST_F(CompanyFormTest, WorkedExampleEndToEnd)
     });
     EXPECT_EQ(name, FixedText("補助簿DB.MDB", kDatabaseNameWidth));
     EXPECT_TRUE(script->Messages().isEmpty()) << script->Messages().join("\n").toStdString();
-    const auto was = Lines(before), now = Lines(ReadText(w1));
+    const auto was = nvtest::CrlfLines(before), now = nvtest::CrlfLines(ReadText(w1));
     ASSERT_EQ(now.size(), 36u);
     for (size_t i = 0; i < now.size(); ++i) {
         if (i == 17) EXPECT_EQ(now[i], " 2005  4  1 ");
@@ -268,7 +259,7 @@ TEST_F(CompanyFormTest, CloseWithoutStartChangeDoesNotCarry)
     });
     EXPECT_EQ(Value("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t(7)));
     EXPECT_EQ(Value("SELECT 〆切期日 FROM 売上げ先"), DbValue(std::string("２５日")));
-    EXPECT_EQ(Lines(ReadText(w1))[29], Sjis("２５日"));
+    EXPECT_EQ(nvtest::CrlfLines(ReadText(w1))[29], Sjis("２５日"));
 }
 
 TEST_F(CompanyFormTest, CarryButtonThenCloseRunsOnce)
@@ -280,14 +271,14 @@ TEST_F(CompanyFormTest, CarryButtonThenCloseRunsOnce)
         // Said when done, and the new start is in company.w1 at once: a
         // crash before 閉じる leaves the two agreeing.
         EXPECT_EQ(script->Messages(), QStringList{"繰越の計算が終わりました (期首 2005年4月1日)。"});
-        EXPECT_EQ(Lines(ReadText(w1))[17], " 2005  4  1 ");
-        EXPECT_EQ(Lines(ReadText(w1))[19], " 2006  3  31 ");
+        EXPECT_EQ(nvtest::CrlfLines(ReadText(w1))[17], " 2005  4  1 ");
+        EXPECT_EQ(nvtest::CrlfLines(ReadText(w1))[19], " 2006  3  31 ");
         db.Execute("UPDATE 仕入れ先 SET 繰越金額 = 7");   // a second run would overwrite it
         Click(d->CloseButton());
     });
     EXPECT_EQ(script->Messages().size(), 1) << script->Messages().join("\n").toStdString();
     EXPECT_EQ(Value("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t(7)));
-    EXPECT_EQ(Lines(ReadText(w1))[17], " 2005  4  1 ");
+    EXPECT_EQ(nvtest::CrlfLines(ReadText(w1))[17], " 2005  4  1 ");
 }
 
 // Books carried to 2005/4/1, then the start typed back to 2004/10/1: 閉じる
@@ -327,7 +318,7 @@ TEST_F(CompanyFormTest, AStartTypedBackwardsAsksBeforeItCarries)
         } else {
             EXPECT_EQ(script->Messages().size(), 1);
             EXPECT_EQ(Value("SELECT 繰越金額 FROM 仕入れ先"), DbValue(int64_t(500)));
-            EXPECT_EQ(Lines(ReadText(w1))[17], " 2004  10  1 ");
+            EXPECT_EQ(nvtest::CrlfLines(ReadText(w1))[17], " 2004  10  1 ");
         }
     }
 }
@@ -576,7 +567,7 @@ TEST_F(CompanyFormTest, FixedWidthBoxesHoldWhatWasTypedAndTheFileTheWidth)
         EXPECT_FALSE(d->isVisible());
     });
     EXPECT_TRUE(script->Messages().isEmpty()) << script->Messages().join("\n").toStdString();
-    const auto now = Lines(ReadText(w1));
+    const auto now = nvtest::CrlfLines(ReadText(w1));
     EXPECT_EQ(now[1], Sjis("山田太郎商店") + std::string(14, ' '));
     EXPECT_EQ(now[5], std::string(10, '1'));
 }
@@ -664,7 +655,7 @@ TEST_F(CompanyFormTest, AMissingOrDamagedSettingsFileOpensTheDefaultsAndClosingW
 TEST_F(CompanyFormTest, OneBadValueKeepsEveryOtherSetting)
 {
     // Line 28, the purchase closing day, holds a byte CP932 has no character for.
-    auto lines = Lines(before);
+    auto lines = nvtest::CrlfLines(before);
     lines[27] = "\x81\x20";
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";
@@ -672,8 +663,8 @@ TEST_F(CompanyFormTest, OneBadValueKeepsEveryOtherSetting)
     Run([&](CompanyForm* d) { Click(d->CloseButton()); });
     ASSERT_EQ(script->Messages().size(), 1);
     EXPECT_TRUE(script->Messages()[0].contains("28 行目 (項目14")) << script->Messages()[0].toStdString();
-    const auto now = Lines(ReadText(w1));
-    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], i == 27 ? Sjis("末日") : Lines(before)[i]) << i + 1;
+    const auto now = nvtest::CrlfLines(ReadText(w1));
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], i == 27 ? Sjis("末日") : nvtest::CrlfLines(before)[i]) << i + 1;
 }
 
 // The database says which fiscal start it was carried to; a settings file
@@ -733,7 +724,7 @@ TEST_F(CompanyFormTest, WithoutADatabaseTheSettingsAreSavedAndWhatWasNotDoneIsSa
         ASSERT_EQ(script->Messages().size(), 1);
         EXPECT_TRUE(script->Messages()[0].contains("繰越の計算")) << script->Messages()[0].toStdString();
         EXPECT_TRUE(script->Messages()[0].contains(c.said)) << script->Messages()[0].toStdString();
-        const auto now = Lines(ReadText(w1));
+        const auto now = nvtest::CrlfLines(ReadText(w1));
         EXPECT_EQ(now[1], FixedText(c.what, kOwnerNameWidth));
         EXPECT_EQ(now[17], " 2005  4  1 ");
         if (!stored.empty()) {
