@@ -308,6 +308,17 @@ bool BreakAnIndexEntry(std::string& bytes, size_t pageSize)
     return false;
 }
 
+// Closes the books and breaks one index entry in their file.
+bool CloseWithABrokenIndexEntry(Database& db, const std::string& path)
+{
+    const int64_t pageSize = IntegerOf(db.QueryValue("PRAGMA page_size")).value();
+    db.Close();
+    std::string bytes = nvtest::ReadFileBytes(path);
+    if (!BreakAnIndexEntry(bytes, size_t(pageSize))) return false;
+    nvtest::WriteFileBytes(path, bytes);
+    return true;
+}
+
 // Another connection takes the file's lock just as the page check starts,
 // and holds it past the checking connection's patience.
 sqlite3* gHolder = nullptr;
@@ -339,11 +350,7 @@ TEST_F(Schema, ADamagedIndexOpensReadOnly)
                        {i});
         t.Commit();
     }
-    const int64_t pageSize = IntegerOf(db.QueryValue("PRAGMA page_size")).value();
-    db.Close();
-    std::string bytes = nvtest::ReadFileBytes(path);
-    ASSERT_TRUE(BreakAnIndexEntry(bytes, size_t(pageSize)));
-    nvtest::WriteFileBytes(path, bytes);
+    ASSERT_TRUE(CloseWithABrokenIndexEntry(db, path));
 
     Database damaged = OpenLedgerDatabase(path);
     EXPECT_TRUE(damaged.IsReadOnly());
@@ -463,11 +470,8 @@ TEST_F(Schema, ACheckBesideTheReadTakesNoWriteAndTheNextOpenSaysWhatItFound)
         for (int i = 0; i < 3000; ++i) AddLine(2006, 1 + i % 12, 1 + i % 28, i);
         t.Commit();
     }
-    const int64_t pageSize = IntegerOf(db.QueryValue("PRAGMA page_size")).value();
-    db.Close();
-    std::string bytes = nvtest::ReadFileBytes(path);
-    ASSERT_TRUE(BreakAnIndexEntry(bytes, size_t(pageSize)));
-    nvtest::WriteFileBytes(path, bytes);
+    ASSERT_TRUE(CloseWithABrokenIndexEntry(db, path));
+    const std::string bytes = nvtest::ReadFileBytes(path);
 
     const int checks = LedgerDatabaseChecks();
     Database reading = OpenLedgerDatabase(path, LedgerPageCheck::Background);
