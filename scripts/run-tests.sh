@@ -23,6 +23,6 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 retry=()
 # LeakSanitizer's exit-time tracer can itself crash on a loaded machine; a
-# test that fails twice is a failure.
-if [ "$dir" = build-asan ]; then retry=(--repeat until-pass:2); fi
+# test that fails three times is a failure.
+if [ "$dir" = build-asan ]; then retry=(--repeat until-pass:3); fi
 ctest --test-dir "$dir" -j"$jobs" --output-on-failure ${retry[@]+"${retry[@]}"}

@@ -1,6 +1,7 @@
 #pragma once
 // The real viewer started in-process on sample documents, its options in a
 // fresh folder and every prompt answered by script.
+#include "support/TestApp.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,11 +28,7 @@ namespace nvtest {
 
 inline void EnsureWidgetsApp()
 {
-    static int argc = 1;
-    static char name[] = "viewertest";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: fonts and images kept in statics must not outlive it.
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    EnsureWidgetApp();
 }
 
 // Runs `f` on the modal dialog of type D once it is up.

@@ -1,3 +1,4 @@
+#include "support/TestApp.h"
 #include "OutputFixture.h"
 
 #include "engine/model/ModelClasses.h"
@@ -71,13 +72,7 @@ OutputJobFactory FakeJobs(FakeJobScript& script)
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "controltest";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-        new QApplication(argc, argv);
-    }
+    nvtest::EnsureWidgetApp();
 }
 
 std::string Sjis(const std::string& utf8) { return Utf8ToCp932(utf8).value(); }

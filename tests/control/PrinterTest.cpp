@@ -1,6 +1,7 @@
 // The control's printers on an in-memory printer list: lazy listing, reading,
 // pruning, look-ups, the recorded settings, paper fitting and the modes a
 // job's device is set to.
+#include "support/TestApp.h"
 #include "ControlFixture.h"
 #include "FakePrinterSource.h"
 
@@ -561,10 +562,7 @@ TEST_F(PrinterTest, PrinterPropertyTakesOnlyThisControlsPrinters)
 // readable, and without any the virtual PDF printer stands in.
 TEST(SystemPrinters, CupsPrintersOrTheVirtualPdfPrinter)
 {
-    static int argc = 1;
-    static char name[] = "controltest";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    nvtest::EnsureWidgetApp();
     ScopedEnv a("LPDEST", nullptr), b("PRINTER", nullptr);
     CInkplateCtrl ctrl;
     const auto listed = ctrl.Printers().List();

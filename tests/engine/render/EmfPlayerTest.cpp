@@ -1,3 +1,4 @@
+#include "support/TestApp.h"
 #include "engine/render/EmfPlayer.h"
 
 #include "EmfWriter.h"
@@ -65,11 +66,7 @@ EmfWriter& NoPen(EmfWriter& w) { return w.Rec(kEmrSelectObject, {0x80000008}); }
 
 int EnsureApp()
 {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    nvtest::EnsureGuiApp();
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "support/TestApp.h"
 #include "MenuTestSupport.h"
 
 #include "platform/automation/Automation.h"
@@ -133,10 +134,7 @@ class AppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "shelltest";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        nvtest::EnsureWidgetApp();
     }
 };
 

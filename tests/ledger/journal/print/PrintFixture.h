@@ -1,5 +1,6 @@
 #pragma once
 // Journal lines, summary figures and page texts for the report tests.
+#include "support/TestApp.h"
 #include "ledger/journal/JournalLine.h"
 #include "ledger/journal/JournalTestDb.h"
 #include "ledger/journal/MonthTotals.h"
@@ -22,10 +23,7 @@ namespace nvtest {
 
 inline void EnsurePrintApp()
 {
-    static int argc = 1;
-    static char name[] = "printtest";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    EnsureWidgetApp();
 }
 
 // The carry-forward line of 2005/4/1 and purchases of 1,000 each, the month

@@ -1,5 +1,6 @@
 // The input-method component through its ProgID: hints on a line edit named
 // by its handle, both spellings of the ProgID, unknown and stale handles.
+#include "support/TestApp.h"
 #include "ledger/shell/ime/ImeComponent.h"
 #include "platform/ui/WidgetHandle.h"
 #include "support/TempDir.h"
@@ -20,10 +21,7 @@ struct ImeComponentTest : ::testing::Test {
     nvtest::TempDir dir;
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "imetest";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        nvtest::EnsureWidgetApp();
         std::string progids = dir.file("progids");
         std::ofstream(progids, std::ios::binary) << "NvZzIME.imeClass\t" NV_IME_PLUGIN "\timeClass\t\n";
         setenv("NIVALO_PROGIDS", progids.c_str(), 1);
