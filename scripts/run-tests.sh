@@ -22,7 +22,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 retry=()
-# LeakSanitizer's exit-time tracer can itself crash on a loaded machine; a
-# test that fails three times is a failure.
-if [ "$dir" = build-asan ]; then retry=(--repeat until-pass:3); fi
+# LeakSanitizer's exit-time check can itself crash when a thread of the
+# process is ending as it runs (the test programs end Qt's pool first); a
+# test that fails twice is a failure.
+if [ "$dir" = build-asan ]; then retry=(--repeat until-pass:2); fi
 ctest --test-dir "$dir" -j"$jobs" --output-on-failure ${retry[@]+"${retry[@]}"}

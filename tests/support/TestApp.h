@@ -8,21 +8,44 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace nvtest {
 
 namespace detail {
 
+// Threads of Qt's pool still in this process ("Thread (pooled)" is the name
+// Qt gives them).
+inline int PooledThreads()
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        n += name == "Thread (pooled)";
+    }
+    return n;
+}
+
 // Qt's pool keeps idle workers until they expire, and with the application
-// never destroyed nothing ends them: at exit they would still be running, or
-// just ending, while the leak check stops every thread to read its stack.
+// never destroyed nothing ends them: at exit one could be ending while the
+// leak check stops every thread to read its stack and thread-local data,
+// which that check does not survive, or could still hold its thread data.
+// So the pool is emptied first, and since a worker is reported finished
+// before its thread has ended, its end is awaited too.
 inline void EndPoolThreadsAtExit()
 {
     QThreadPool::globalInstance(); // its own statics then outlive the handler
     std::atexit([] {
         if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+        for (int i = 0; i < 5000 && PooledThreads() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
 }
 
