@@ -18,7 +18,12 @@ jobs=$(nproc)
 cmake -S . -B "$dir" ${flags[@]+"${flags[@]}"} >/dev/null
 cmake --build "$dir" -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The runtime's record of each thread's blocks of thread-local data of
+# libraries loaded at run time (our plug-ins' libraries) can name a range
+# that is not there; the leak check at exit then crashes reading it. Without
+# that record the check reads the threads' static blocks only, and a
+# plug-in's thread-local data of the main thread is freed before it runs.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 retry=()
