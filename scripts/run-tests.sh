@@ -27,8 +27,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 retry=()
-# LeakSanitizer's exit-time check can itself crash when a thread of the
-# process is ending as it runs (the test programs end Qt's pool first); a
-# test that fails twice is a failure.
+# LeakSanitizer's exit-time check can itself fail for causes outside the
+# code under test; a test that fails twice is a failure.
 if [ "$dir" = build-asan ]; then retry=(--repeat until-pass:2); fi
 ctest --test-dir "$dir" -j"$jobs" --output-on-failure ${retry[@]+"${retry[@]}"}

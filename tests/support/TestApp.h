@@ -36,10 +36,9 @@ inline int PooledThreads()
 
 // Qt's pool keeps idle workers until they expire, and with the application
 // never destroyed nothing ends them: at exit one could be ending while the
-// leak check stops every thread to read its stack and thread-local data,
-// which that check does not survive, or could still hold its thread data.
-// So the pool is emptied first, and since a worker is reported finished
-// before its thread has ended, its end is awaited too.
+// leak check runs and still hold its thread data, which the check then
+// reports as leaked. So the pool is emptied first, and since a worker is
+// reported finished before its thread has ended, its end is awaited too.
 inline void EndPoolThreadsAtExit()
 {
     QThreadPool::globalInstance(); // its own statics then outlive the handler
