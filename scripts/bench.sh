@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks under bench/ in full and prints the figures README's
-# Performance section quotes, with the machine and its load before and after.
+# table of waits and bench/README.md quote, with the machine and its load
+# before and after.
 # A figure against a peer (x_zlib1, x_inflate, x_cairo, ...) is a ratio
 # from the same run, the two timed in alternate rounds by the wall clock.
 # Each benchmark first checks what it made; a wrong output ends it with
