@@ -85,6 +85,7 @@ struct YearMovesTest : nvtest::PrintProcedureTest {
         s.EndYear = 2026, s.EndMonth = 4, s.EndDay = 15;
         s.PurchaseClosingDay = s.SalesClosingDay = "末日";
         g.gsWriteCompany();
+        t.settings = s;
         // As the register leaves them: each opening dated on the start.
         t.AddParty(1, "丘の上食堂", 0);
         t.AddLine(1, {2025, 4, 16, "前期繰越金額", {}, {}, {}, {}, 0, 0});
@@ -129,6 +130,7 @@ struct YearMovesTest : nvtest::PrintProcedureTest {
         } else {
             book.CalcRunningBalance();
         }
+        if (book.Lines().empty()) return {Carry(no), "no line", {}};
         const JournalLine& first = book.Lines().front();
         return {Carry(no), first.Item.value_or("") + " " + std::to_string(first.Balance.value_or(-1)),
                 nvtest::Balances(book)};

@@ -510,7 +510,9 @@ TEST_F(PrintedPagesTest, AYearMovedIntoBookedDaysOpensOnWhatItBringsForward)
             if (item == "繰越金額" || item == kBroughtForward) {
                 ASSERT_FALSE(running) << line;
                 ASSERT_EQ(n.size(), item == kBroughtForward ? 3u : 1u) << line;
-                if (item == kBroughtForward) EXPECT_EQ(std::tie(n[0], n[1]), std::tie(bought, paid)) << line;
+                if (item == kBroughtForward) {
+                    EXPECT_EQ(std::tie(n[0], n[1]), std::tie(bought, paid)) << line;
+                }
                 running = n.back();
             } else if (item == kCarriedForward) {
                 ASSERT_EQ(n.size(), 3u) << line;
