@@ -103,7 +103,7 @@ bool StartsMidMonth(const CompanySettings& s)
 
 float WithinItsMonth(float year, float month, float day)
 {
-    const bool date = year >= 1 && year <= 9999 && year == std::floor(year) && month >= 1 && month <= 12 &&
+    const bool date = year >= 100 && year <= 9999 && year == std::floor(year) && month >= 1 && month <= 12 &&
                       month == std::floor(month);
     if (!date || !(day > 28 && day <= 31)) return day;
     return std::min(day, float(gfTsuki(static_cast<int>(month), static_cast<int>(year))));

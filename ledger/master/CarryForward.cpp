@@ -105,7 +105,7 @@ void AddCarryLine(Recordset& lines, const SideWords& w, int64_t partyNo, const L
 
 // Whether the line at hand books an amount: a purchase or sale, a payment
 // or receipt. An opening books none.
-bool Books(const Recordset& lines, const SideWords& w)
+bool BooksAnAmount(const Recordset& lines, const SideWords& w)
 {
     auto booked = [](const DbValue& v) { return !IsNull(v) && NumberOf(v) != std::optional<double>(0.0); };
     return booked(lines.Fields(w.Amount)) || booked(lines.Fields(w.Settlement));
@@ -118,7 +118,7 @@ std::optional<int64_t> OpeningOf(Recordset& year, const SideWords& w)
     if (year.RecordCount() == 0) return std::nullopt;
     year.MoveFirst();
     const std::string item = TrimRight(TextOf(year.Fields(kColItem)).value_or(""));
-    if ((item != kCarryLineName && item != kOpeningLineName) || Books(year, w)) return std::nullopt;
+    if ((item != kCarryLineName && item != kOpeningLineName) || BooksAnAmount(year, w)) return std::nullopt;
     return IntegerOf(year.Fields(kColBalance));
 }
 
@@ -151,7 +151,7 @@ void OpenNewYear(Recordset& lines, const SideWords& w, int64_t partyNo, const Li
         return;
     }
     lines.MoveFirst();
-    if (Books(lines, w)) {
+    if (BooksAnAmount(lines, w)) {
         AddCarryLine(lines, w, partyNo, start, DataNoBeforeStartDay(lines, start), amount);
         return;
     }
