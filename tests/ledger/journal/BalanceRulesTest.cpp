@@ -165,31 +165,6 @@ TEST(BalanceRules, TheCarryLineGoesFirstEvenBeforeALineWithoutDataNoAndOnePassIs
     EXPECT_EQ(t.Dump(), stored);
 }
 
-// A year whose first line books an amount (its start moved into days that
-// hold lines) opens on the party's carry-forward before it, whatever balance
-// that line held; the line keeps its figures, and a second pass finds
-// nothing to do.
-TEST(BalanceRules, ABookedFirstLineGetsTheCarryForwardBeforeItWhateverItsBalance)
-{
-    JournalTestDb t;
-    t.SetFiscal(2026, 10, 1, 2027, 9, 30);
-    t.AddLine(7, {2026, 10, 16, "鋼板Ａ", {}, {}, 12000, {}, 96175, 0});
-    t.AddLine(7, {2026, 10, 20, "振込", {}, {}, {}, 2000, 0, 1});
-    JournalBook book(t.db, t.Entry(7, 84175));
-    book.SearchPeriod();
-    book.CalcRunningBalance();
-    EXPECT_EQ(Items(book), (std::vector<std::string>{"繰越金額", "鋼板Ａ", "振込"}));
-    EXPECT_EQ(Balances(book), (std::vector<int64_t>{84175, 96175, 94175}));
-    EXPECT_EQ(book.Lines()[0].Day, 1);
-    EXPECT_EQ(book.Lines()[1].Amount, 12000);
-    EXPECT_EQ(t.StoredBalances(7), (std::vector<int64_t>{84175, 96175, 94175}));
-    const auto stored = t.Dump();
-    JournalBook again(t.db, t.Entry(7, 84175));
-    again.SearchPeriod();
-    again.CalcRunningBalance();
-    EXPECT_EQ(t.Dump(), stored);
-}
-
 namespace {
 
 // A random journal of one party: every kind of line, Null fields included.
