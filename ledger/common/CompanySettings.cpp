@@ -1,5 +1,8 @@
 #include "ledger/common/CompanySettings.h"
 
+#include "ledger/common/MonthFunctions.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -98,10 +101,19 @@ bool StartsMidMonth(const CompanySettings& s)
 
 } // namespace
 
+float WithinItsMonth(float year, float month, float day)
+{
+    const bool date = year >= 100 && year <= 9999 && year == std::floor(year) && month >= 1 && month <= 12 &&
+                      month == std::floor(month);
+    if (!date || !(day > 28 && day <= 31)) return day;
+    return std::min(day, float(gfTsuki(static_cast<int>(month), static_cast<int>(year))));
+}
+
 void DeriveFiscalEnd(CompanySettings& s)
 {
     if (!StartsMidMonth(s)) {
         OldFiscalEnd(s, s.EndYear, s.EndMonth, s.EndDay);
+        s.EndDay = WithinItsMonth(s.EndYear, s.EndMonth, s.EndDay);
         return;
     }
     // A start of 2/29 ends on 2/28 of the next year, the day before 3/1.

@@ -83,10 +83,13 @@ struct CompanySettings {
 
 // The fiscal end as the own-company screen derives it from the start: the
 // day before the same day of the next year, so the next year starts where
-// this one ends. A start on the 1st keeps the form it has always had: the
-// month before the start month (12 for January), in the next year unless
-// the start is in January, day 31 (its month's last day).
+// this one ends. A start on the 1st ends on the last day of the month before
+// the start month (12 for January), in the next year unless the start is in
+// January: 2026/10/1 ends on 2027/9/30, 2023/3/1 on 2024/2/29.
 void DeriveFiscalEnd(CompanySettings& s);
+// An end day past its month's last day (the 31 every start on the 1st was
+// given before) as that last day; any other day as it is.
+float WithinItsMonth(float year, float month, float day);
 // Earlier versions gave every start the month before it, day 31, as its end,
 // which left the days from the 1st to the day before a mid-month start in no
 // year. Such an end is taken as the end its start makes; true when it was.

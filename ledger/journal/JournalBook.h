@@ -85,7 +85,8 @@ public:
     std::string OpenPass();
     // The balance button: as the opening pass but an empty amount stays
     // empty, and a first line of balance 0 becomes or gets the
-    // carry-forward line, whatever its name. When another connection has
+    // carry-forward line, whatever its name, as a first line that books an
+    // amount gets it whatever its balance. When another connection has
     // saved since the lines were read, the edits are saved first and the
     // lines read again, so the balances count every stored line. A party
     // deleted elsewhere, or deleted and registered anew under its number,

@@ -31,10 +31,14 @@ void JournalBook::DropWhollyEmptyLines()
 void JournalBook::InsertCarryForward()
 {
     JournalLine& first = lines_.front();
+    // A first line that books an amount is the person's, whatever balance it
+    // holds: the carry-forward goes before it, so the ledger opens with the
+    // amount brought forward (a start moved into days that hold lines).
+    const bool booked = first.Amount.value_or(0) != 0 || first.Settlement.value_or(0) != 0;
     // A first balance of 0 takes the party's carry-forward, whatever the line
     // is named: the register names every opening line 前期繰越金額 itself,
     // also one of 0 whose amount the user sets later.
-    if (first.Balance.value_or(0) != 0) return;
+    if (!booked && first.Balance.value_or(0) != 0) return;
     // The save checks that the register still holds it.
     carryOfPass_ = party_.CarryForward;
     const LineDate& start = period_.Start;

@@ -4,6 +4,7 @@
 #include "ledger/common/Money.h"
 #include "platform/core/OnFailure.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nv {
@@ -102,56 +103,104 @@ void AddCarryLine(Recordset& lines, const SideWords& w, int64_t partyNo, const L
     lines.Update();
 }
 
-// The new year's opening: a year without lines gets a "繰越金額" line of the
-// balance (of the party's 繰越金額 when the year before has no lines), a year
-// that starts with its "繰越金額" line gets the balance in it. A year that
-// starts with any other line is the user's and stays as it is.
-void OpenNewYear(Recordset& lines, const SideWords& w, int64_t partyNo, const LineDate& start,
-                 std::optional<int64_t> balance, const DbValue& partyCarry)
+// Whether the line at hand books an amount: a purchase or sale, a payment
+// or receipt. An opening books none.
+bool BooksAnAmount(const Recordset& lines, const SideWords& w)
+{
+    auto booked = [](const DbValue& v) { return !IsNull(v) && NumberOf(v) != std::optional<double>(0.0); };
+    return booked(lines.Fields(w.Amount)) || booked(lines.Fields(w.Settlement));
+}
+
+// What the year opens with: the balance of its first line when that line is
+// its opening (a "繰越金額" or "前期繰越金額" line that books nothing).
+std::optional<int64_t> OpeningOf(Recordset& year, const SideWords& w)
+{
+    if (year.RecordCount() == 0) return std::nullopt;
+    year.MoveFirst();
+    const std::string item = TrimRight(TextOf(year.Fields(kColItem)).value_or(""));
+    if ((item != kCarryLineName && item != kOpeningLineName) || BooksAnAmount(year, w)) return std::nullopt;
+    return IntegerOf(year.Fields(kColBalance));
+}
+
+// A データ数 that puts a line of the start day before the year's other lines
+// of that day (0 when it has none).
+int64_t DataNoBeforeStartDay(Recordset& lines, const LineDate& start)
+{
+    int64_t lowest = 1;
+    for (lines.MoveFirst(); !lines.IsEOF(); lines.MoveNext()) {
+        const LineDate d{int(IntegerOf(lines.Fields(kColYear)).value_or(0)),
+                         int(IntegerOf(lines.Fields(kColMonth)).value_or(0)),
+                         int(IntegerOf(lines.Fields(kColDay)).value_or(0))};
+        if (d != start) break;
+        lowest = std::min(lowest, IntegerOf(lines.Fields(kColDataNo)).value_or(lowest));
+    }
+    return lowest - 1;
+}
+
+// The new year's opening, of amount: a year without lines gets a "繰越金額"
+// line of it; a year that starts with a line the person booked (a start
+// moved into days that hold lines) gets one before that line, which keeps
+// its figures, so every ledger opens with what it brings forward. A year
+// that opens with its "繰越金額" line gets a computed amount in it; any
+// other opening is the user's and stays as it is.
+void OpenNewYear(Recordset& lines, const SideWords& w, int64_t partyNo, const LineDate& start, int64_t amount,
+                 bool computed)
 {
     if (lines.RecordCount() == 0) {
-        int64_t amount = balance ? *balance : IntegerOf(partyCarry).value_or(0);
         AddCarryLine(lines, w, partyNo, start, 0, amount);
         return;
     }
-    if (!balance) return;
+    lines.MoveFirst();
+    if (BooksAnAmount(lines, w)) {
+        AddCarryLine(lines, w, partyNo, start, DataNoBeforeStartDay(lines, start), amount);
+        return;
+    }
+    if (!computed) return;
     lines.MoveFirst();
     std::string item = TrimRight(TextOf(lines.Fields(kColItem)).value_or(""));
-    if (item == kCarryLineName && lines.Fields(kColBalance) != DbValue{*balance}) {
+    if (item == kCarryLineName && lines.Fields(kColBalance) != DbValue{amount}) {
         lines.Edit();
-        lines.SetField(kColBalance, *balance);
+        lines.SetField(kColBalance, amount);
         lines.Update();
     }
 }
 
-// Whether the party's 繰越金額 changed.
+// Whether the carry rewrites what the year was carried before. back: the
+// start moved back, so the 繰越金額 held is a later year's.
 bool CarryParty(Database& db, StatusBarPanels& statusBar, const SideWords& w, Recordset& parties,
-                const FiscalPeriod& previous, const FiscalPeriod& current)
+                const FiscalPeriod& previous, const FiscalPeriod& current, bool back)
 {
     const PartyRef party = PartyOf(parties, w);
     Recordset before =
         RunStep("前期データの検索", &party, [&] { return OpenLines(db, statusBar, w, party.Number, previous); });
     std::optional<int64_t> balance;
-    bool changed = false;
     if (before.RecordCount() > 0) {
         try {
             balance = gsZandakaCalc(w.Side, before);
         } catch (const CarryForwardError& e) {
             throw CarryForwardError(e.Step(), e.Cause(), party);
         }
-        if (parties.Fields(kColCarryForward) != DbValue{*balance}) {
-            changed = true;
-            RunStep("繰越金額の書き込み", &party, [&] {
-                parties.Edit();
-                parties.SetField(kColCarryForward, *balance);
-                parties.Update();
-            });
-        }
     }
     Recordset year =
         RunStep("当期データの検索", &party, [&] { return OpenLines(db, statusBar, w, party.Number, current); });
+    // Back in an earlier year, its opening says what was carried into it:
+    // the lines before it, when there are any, say it again; without either
+    // (a firm's first year) the registered amount stays.
+    const std::optional<int64_t> opened =
+        back ? RunStep("当期データの検索", &party, [&] { return OpeningOf(year, w); }) : std::nullopt;
+    const std::optional<int64_t> carry = balance ? balance : opened;
+    const DbValue held = parties.Fields(kColCarryForward);
+    const bool changed = carry && (opened ? *opened != *carry : held != DbValue{*carry});
+    if (carry && held != DbValue{*carry}) {
+        RunStep("繰越金額の書き込み", &party, [&] {
+            parties.Edit();
+            parties.SetField(kColCarryForward, *carry);
+            parties.Update();
+        });
+    }
     RunStep("繰越金額行の書き込み", &party, [&] {
-        OpenNewYear(year, w, party.Number, current.Start, balance, parties.Fields(kColCarryForward));
+        OpenNewYear(year, w, party.Number, current.Start, carry ? *carry : IntegerOf(held).value_or(0),
+                    balance.has_value());
     });
     return changed;
 }
@@ -219,6 +268,8 @@ int sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels
     const FiscalPeriod current = RunStep("会計期間の確認", nullptr, [&] { return FiscalPeriod::From(settings); });
     const FiscalPeriod previous =
         RunStep("会計期間の確認", nullptr, [&] { return PreviousFiscalYear(current.Start, previousStart); });
+    const bool back = previousStart && IsCalendarDate(*previousStart) &&
+                      DayNumberOf(*previousStart) > DayNumberOf(current.Start);
     int changed = 0;
     AllOrNothing(db, [&] {
         changed = 0;
@@ -226,7 +277,7 @@ int sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels
             const SideWords& w = WordsOf(side);
             Recordset parties = OpenParties(db, w);
             for (; !parties.IsEOF(); parties.MoveNext())
-                changed += CarryParty(db, statusBar, w, parties, previous, current) ? 1 : 0;
+                changed += CarryParty(db, statusBar, w, parties, previous, current, back) ? 1 : 0;
         }
     });
     return changed;

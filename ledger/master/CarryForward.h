@@ -63,11 +63,16 @@ int64_t gsZandakaCalc(JournalSide side, Recordset& rs);
 
 // Every supplier, then every customer, in number order: 繰越金額 becomes the
 // previous year's closing balance (a party without lines that year keeps its
-// 繰越金額). A new year without lines opens on a "繰越金額" line of it; a new
-// year whose first line is "繰越金額" gets it there; any other year is left
-// alone. The previous year runs from previousStart (see PreviousFiscalYear).
-// Returns the number of parties whose 繰越金額 changed. Throws
-// CarryForwardError; nothing is written then.
+// 繰越金額). A start moved back before previousStart takes, without lines in
+// the year before it, what the year opens with, its "繰越金額" or
+// "前期繰越金額" line: the 繰越金額 held then was a later year's. A new year
+// without lines opens on a "繰越金額" line of it, and so does one whose first
+// line books an amount (the line stays as it is, after it); a new year whose
+// first line is "繰越金額" gets the computed balance there; any other opening
+// is left alone. The previous year runs from previousStart (see
+// PreviousFiscalYear). Returns the number of parties whose carry rewrites
+// what was carried before: their 繰越金額, or on a start moved back the
+// opening of that year. Throws CarryForwardError; nothing is written then.
 int sCarryForward(Database& db, const CompanySettings& settings, StatusBarPanels& statusBar,
                   const std::optional<LineDate>& previousStart = std::nullopt);
 

@@ -227,8 +227,8 @@ void CompanyEditor::ShowSettings()
     values_.Fields[kDayBox] = Plain(s.StartDay);
     values_.EndLabels[2] = Plain(s.EndYear);
     values_.EndLabels[0] = Plain(s.EndMonth);
-    // A start on the 1st shows day 31 as it always has (its month's last day).
-    values_.EndLabels[1] = s.StartDay == 1 ? "31" : Plain(s.EndDay);
+    // The day 31 an older file gives a shorter month is that month's last day.
+    values_.EndLabels[1] = Plain(WithinItsMonth(s.EndYear, s.EndMonth, s.EndDay));
     const float flags[] = {s.BusinessForm, s.TaxHandling, g_.PortraitSummary, g_.ScreenFlag};
     for (int i = 0; i < 4; ++i) values_.FirstOption[i] = IsTrue(flags[i]);
     values_.Fields[kRateBox] = Plain(s.TaxRate);
@@ -244,10 +244,9 @@ void CompanyEditor::SetField(int index, const std::string& text)
     s.StartMonth = float(LeadingNumber(values_.Fields[kMonthBox]));
     s.StartDay = float(LeadingNumber(values_.Fields[kDayBox]));
     DeriveFiscalEnd(s);
-    if (index != kYearBox) {
-        values_.EndLabels[0] = Plain(s.EndMonth);
-        values_.EndLabels[1] = Plain(s.EndDay);
-    }
+    if (index != kYearBox) values_.EndLabels[0] = Plain(s.EndMonth);
+    // The year decides the last day of a February end.
+    values_.EndLabels[1] = Plain(s.EndDay);
     values_.EndLabels[2] = Plain(s.EndYear);
 }
 

@@ -243,9 +243,11 @@ TEST(BalanceRules, PropertyPassesKeepEveryValueAreStableAndAddUp)
         const std::vector<JournalLine>& after = book.Lines();
 
         // The first line: kept as it was, except that the button gives a first
-        // balance of 0 the carry-forward, whatever the line's name.
+        // balance of 0 the carry-forward, whatever the line's name, and puts
+        // it before a first line that books an amount, whatever its balance.
         const JournalLine& first = loaded.front();
-        const bool carried = button && first.Balance.value_or(0) == 0;
+        const bool booked = first.Amount.value_or(0) != 0 || first.Settlement.value_or(0) != 0;
+        const bool carried = button && (booked || first.Balance.value_or(0) == 0);
         if (!carried) {
             EXPECT_EQ(LineValues(after.front()), LineValues(first));
         } else {

@@ -196,7 +196,9 @@ TEST_F(CarryForward, WorkedExampleShortFirstYear)
         int64_t carry;
         std::vector<Line> newYear;
     } wants[] = {
-        {P, 1, 113400, {L(0, 2005, 4, 1, "ボルト", I(10000), N, I(10000))}},
+        // A year that starts with a booked line opens on the amount brought
+        // forward before it.
+        {P, 1, 113400, {Carry(-1, 2005, 4, 1, 113400), L(0, 2005, 4, 1, "ボルト", I(10000), N, I(10000))}},
         {P, 2, 62345, {Carry(0, 2005, 4, 1, 62345)}},
         {P, 7, 30000, {Carry(0, 2005, 4, 1, 30000)}},
         {P, 12, 75000, {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(99999))}},
@@ -210,7 +212,8 @@ TEST_F(CarryForward, WorkedExampleShortFirstYear)
     }
 
     // Every other value is as it was: only 繰越金額 and customer 1's carry
-    // line changed, and three lines were added (years without lines).
+    // line changed, and four lines were added (years without lines, and the
+    // one before ボルト).
     Snapshot after = Snap();
     size_t added = 0;
     for (auto& [table, rows] : after) {
@@ -227,7 +230,7 @@ TEST_F(CarryForward, WorkedExampleShortFirstYear)
             EXPECT_EQ(row, expect) << table << " row " << id;
         }
     }
-    EXPECT_EQ(added, 3u);
+    EXPECT_EQ(added, 4u);
     EXPECT_EQ(PartyValue(P, 12, "〆切期日"), DbValue{std::string("２５日")});
 
     // Each party: the previous year's query, then the new year's.
@@ -309,7 +312,8 @@ TEST_F(CarryForward, AYearWhoseStartDayMovedIsCarriedWhole)
     EXPECT_EQ(PartyValue(P, 1, "繰越金額"), I(95000));
     EXPECT_EQ(LinesFrom(P, 1, 2005, 4, 16), std::vector<Line>{Carry(0, 2005, 4, 16, 95000)});
     EXPECT_EQ(PartyValue(S, 1, "繰越金額"), I(62000));
-    EXPECT_EQ(LinesFrom(S, 1, 2005, 4, 16), std::vector<Line>{L(0, 2005, 4, 16, "製品", I(3000), N, I(0))});
+    EXPECT_EQ(LinesFrom(S, 1, 2005, 4, 16),
+              (std::vector<Line>{Carry(-1, 2005, 4, 16, 62000), L(0, 2005, 4, 16, "製品", I(3000), N, I(0))}));
     // Run again, nothing more changes.
     EXPECT_EQ(sCarryForward(db, settings, bar, LineDate{2004, 4, 1}), 0);
 }
@@ -339,29 +343,84 @@ TEST_F(CarryForward, WholeDatesForALateStartDayAndACalendarYear)
     EXPECT_EQ(LinesFrom(S, 9, 2005, 1, 1), std::vector<Line>{Carry(0, 2005, 1, 1, 115)});
 }
 
-TEST_F(CarryForward, AYearWithLinesKeepsThemAndOnlyItsCarryLineTakesTheBalance)
+// A year that already holds lines keeps them as they are; one that starts
+// with a booked line opens on the amount brought forward before it, and only
+// a "繰越金額" opening takes the balance.
+TEST_F(CarryForward, AYearWithLinesKeepsThemAndOpensOnTheAmountBroughtForward)
 {
-    const std::vector<Line> cases[] = {
-        {L(0, 2005, 4, 10, "鋼材", I(1), N)},
-        {L(3, 2005, 4, 1, "鋼材", I(1), N), L(5, 2005, 4, 1, "鋼材", I(1), N)},
-        {L(-4, 2005, 4, 1, "鋼材", I(1), N), L(2, 2005, 4, 1, "鋼材", I(1), N)},
-        {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(0)), L(1, 2005, 4, 2, "鋼材", I(1), N)},
-        {L(0, 2005, 4, 1, "繰越金額 ", N, N, I(1)), L(1, 2005, 4, 2, "鋼材", I(1), N)},
+    const struct {
+        std::vector<Line> newYear;
+        std::optional<int64_t> carryDataNo;   // the line put before them
+    } cases[] = {
+        {{L(0, 2005, 4, 10, "鋼材", I(1), N)}, 0},
+        {{L(3, 2005, 4, 1, "鋼材", I(1), N), L(5, 2005, 4, 1, "鋼材", I(1), N)}, 0},
+        {{L(-4, 2005, 4, 1, "鋼材", I(1), N), L(2, 2005, 4, 1, "鋼材", I(1), N)}, -5},
+        {{L(0, 2005, 4, 1, "支払", N, I(300), I(400))}, -1},
+        {{L(0, 2005, 4, 1, "前期繰越金額", N, N, I(0)), L(1, 2005, 4, 2, "鋼材", I(1), N)}, {}},
+        {{L(0, 2005, 4, 1, "繰越金額 ", N, N, I(1)), L(1, 2005, 4, 2, "鋼材", I(1), N)}, {}},
     };
     int64_t no = 100;
-    for (const std::vector<Line>& newYear : cases) {
+    for (const auto& c : cases) {
         Party(P, ++no, "", I(0));
         Add(P, no, L(0, 2004, 5, 1, "前期繰越金額", N, N, I(700)));
-        for (const Line& l : newYear) Add(P, no, l);
+        for (const Line& l : c.newYear) Add(P, no, l);
     }
     sCarryForward(db, settings, bar);
     no = 100;
-    for (const std::vector<Line>& newYear : cases) {
-        std::vector<Line> want = newYear;
+    for (const auto& c : cases) {
+        std::vector<Line> want = c.newYear;
         if (TextOf(want[0][4]) == "繰越金額 ") want[0][7] = I(700);
+        if (c.carryDataNo) want.insert(want.begin(), Carry(*c.carryDataNo, 2005, 4, 1, 700));
         EXPECT_EQ(LinesFrom(P, ++no, 2005, 4, 1), want) << no;
         EXPECT_EQ(PartyValue(P, no, "繰越金額"), I(700));
     }
+    // Carried again, nothing more changes.
+    const Snapshot carried = Snap();
+    sCarryForward(db, settings, bar);
+    EXPECT_EQ(Snap(), carried);
+}
+
+// A start moved back before the start in force (2006/4/1): the 繰越金額
+// held is that later year's. The earlier year takes what was carried into
+// it: the lines of the year before it, else its opening, else (a firm's
+// first year) the amount registered. The count is of parties whose earlier
+// opening the carry rewrites.
+TEST_F(CarryForward, AStartMovedBackTakesWhatWasCarriedIntoThatYear)
+{
+    const struct {
+        const char* what;
+        int64_t held;
+        std::vector<Line> lines;   // of 2004/4/1-2006/3/31
+        int64_t carry;
+        std::vector<Line> year;    // from 2005/4/1 after the carry
+    } cases[] = {
+        {"opened at 0 on its first year", 7000,
+         {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(0)), L(1, 2005, 6, 1, "定食", I(10000), N, I(10000)),
+          L(2, 2006, 1, 20, "入金", N, I(3000), I(7000))},
+         0,
+         {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(0)), L(1, 2005, 6, 1, "定食", I(10000), N, I(10000)),
+          L(2, 2006, 1, 20, "入金", N, I(3000), I(7000))}},
+        {"opened at a registered amount", 55000, {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(50000))}, 50000,
+         {L(0, 2005, 4, 1, "前期繰越金額", N, N, I(50000))}},
+        {"lines in the year before", 90000,
+         {L(0, 2004, 4, 1, "前期繰越金額", N, N, I(1000)), L(1, 2005, 3, 1, "定食", I(2000), N, I(3000)),
+          Carry(0, 2005, 4, 1, 2500)},
+         3000, {Carry(0, 2005, 4, 1, 3000)}},
+        {"registered in the later year", 30000, {}, 30000, {Carry(0, 2005, 4, 1, 30000)}},
+    };
+    int64_t no = 0;
+    for (const auto& c : cases) {
+        Party(S, ++no, c.what, I(c.held));
+        for (const Line& l : c.lines) Add(S, no, l);
+    }
+    EXPECT_EQ(sCarryForward(db, settings, bar, LineDate{2006, 4, 1}), 1);   // the stale 2,500
+    no = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PartyValue(S, ++no, "繰越金額"), I(c.carry));
+        EXPECT_EQ(LinesFrom(S, no, 2005, 4, 1), c.year);
+    }
+    EXPECT_EQ(sCarryForward(db, settings, bar, LineDate{2006, 4, 1}), 0);
 }
 
 TEST_F(CarryForward, EmptySupplierTableStillCarriesCustomersInNumberOrder)

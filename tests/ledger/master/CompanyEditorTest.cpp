@@ -98,19 +98,30 @@ TEST_F(CompanyEditorTest, HostileFieldsAreRefusedNamingTheField)
     }
 }
 
-// The year ends the day before its next start; a start on the 1st keeps its
-// end, and a file of an earlier version (start 16, end day 31 of the month
-// before) is read as the year its start makes.
+// The year ends the day before its next start, a start on the 1st on the
+// real last day of the month before (the year typed last decides February's),
+// and a file of an earlier version (start 16, end day 31 of the month before;
+// start 1, day 31 of a shorter month) is read as the year its start makes.
 TEST_F(CompanyEditorTest, TheYearEndsTheDayBeforeTheNextStart)
 {
-    const struct { std::vector<std::string> typed; std::array<std::string, 3> labels; const char* written; } cases[] = {
-        {{"2025", "10", "16"}, {"10", "15", "2026"}, " 2026  10  15 "},
-        {{"2026", "4", "1"}, {"3", "31", "2027"}, " 2027  3  31 "},
-        {{}, {"10", "15", "2026"}, " 2026  10  15 "},
+    const struct {
+        std::vector<std::pair<int, std::string>> typed;   // box, text
+        std::array<const char*, 2> file;                   // start and end lines, or the fixture's
+        std::array<std::string, 3> labels;
+        const char* written;
+    } cases[] = {
+        {{{0, "2025"}, {6, "10"}, {1, "16"}}, {}, {"10", "15", "2026"}, " 2026  10  15 "},
+        {{{0, "2026"}, {6, "4"}, {1, "1"}}, {}, {"3", "31", "2027"}, " 2027  3  31 "},
+        {{{0, "2"}, {0, "20"}, {0, "2026"}, {6, "10"}, {1, "1"}}, {}, {"9", "30", "2027"}, " 2027  9  30 "},
+        {{{6, "3"}, {0, "2023"}}, {}, {"2", "29", "2024"}, " 2024  2  29 "},
+        {{{6, "3"}, {0, "2024"}}, {}, {"2", "28", "2025"}, " 2025  2  28 "},
+        {{}, {" 2025  10  16 ", " 2026  9  31 "}, {"10", "15", "2026"}, " 2026  10  15 "},
+        {{}, {" 2026  10  1 ", " 2027  9  31 "}, {"9", "30", "2027"}, " 2027  9  30 "},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
         auto lines = nvtest::CrlfLines(before);
-        if (c.typed.empty()) lines[17] = " 2025  10  16 ", lines[19] = " 2026  9  31 ";
+        if (c.file[0]) lines[17] = c.file[0], lines[19] = c.file[1];
         db.Execute("DROP TABLE IF EXISTS 自社設定");
         std::string bytes;
         for (const std::string& l : lines) bytes += l + "\r\n";
@@ -118,8 +129,7 @@ TEST_F(CompanyEditorTest, TheYearEndsTheDayBeforeTheNextStart)
         ModuleGlobal g = Global();
         CompanyEditor editor(g, status);
         editor.Open();
-        const int boxes[] = {0, 6, 1};
-        for (size_t i = 0; i < c.typed.size(); ++i) editor.SetField(boxes[i], c.typed[i]);
+        for (const auto& [box, text] : c.typed) editor.SetField(box, text);
         EXPECT_EQ(editor.Values().EndLabels, c.labels);
         const StepOutcome out = editor.Save();
         EXPECT_TRUE(out && out.said.empty()) << out.said;

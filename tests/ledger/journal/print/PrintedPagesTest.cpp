@@ -10,7 +10,10 @@
 #include "engine/model/TvData.h"
 #include "ledger/common/LedgerErrors.h"
 #include "ledger/journal/print/FigureFit.h"
+#include "ledger/journal/print/JournalPrinting.h"
+#include "ledger/journal/print/LedgerPages.h"
 #include "ledger/journal/print/SummaryPages.h"
+#include "ledger/master/CarryForward.h"
 #include "platform/core/Cp932.h"
 #include "platform/automation/Automation.h"
 #include "platform/qt/QtSurfaces.h"
@@ -20,8 +23,10 @@
 
 #include <QProcess>
 
+#include <array>
 #include <functional>
 #include <regex>
+#include <sstream>
 
 using namespace nv;
 using namespace nvtest;
@@ -438,4 +443,89 @@ TEST_F(PrintedPagesTest, NarrowedOnItsPageAloneOrRefused)
         EXPECT_EQ(std::string(e.what()), "売掛金集計表 大口商事 の 7月 次月繰越 " + SeparatedFigure(std::string(40, '9')) +
                                              " は欄に収まる大きさで印刷できません");
     }
+}
+
+// The start moved from 2026/4/16 to 2026/10/1, days that already hold lines:
+// on screen and on paper the year opens on what it brings forward, before
+// the first line booked (which keeps its figures), and every page adds up
+// from what it prints: its first balance, each row's amounts, its foot.
+TEST_F(PrintedPagesTest, AYearMovedIntoBookedDaysOpensOnWhatItBringsForward)
+{
+    JournalTestDb t;
+    t.SetFiscal(2026, 4, 16, 2027, 4, 15);
+    t.AddParty(5, "青葉鉄工", 80000);
+    int64_t balance = 80000;
+    auto book = [&](int m, int d, const char* item, int64_t amount) {
+        const bool paid = std::string(item) == "振込";
+        balance += paid ? -amount : amount;
+        t.AddLine(5, {m >= 4 ? 2026 : 2027, m, d, item, {}, {}, paid ? std::optional<int64_t>() : amount,
+                      paid ? std::optional<int64_t>(amount) : std::nullopt, balance});
+    };
+    t.AddLine(5, {2026, 4, 16, "前期繰越金額", {}, {}, {}, {}, balance, 0});
+    book(6, 1, "鋼板Ａ", 6175);
+    book(9, 10, "振込", 2000);
+    book(10, 16, "鋼板Ａ", 12000);
+    for (int i = 1; i <= 34; ++i) book(std::array{11, 12, 1, 2}[(i - 1) / 10], 1 + (i - 1) % 10 * 2,
+                                       i % 5 == 0 ? "振込" : "鋼板Ａ", 1000 + i);
+
+    t.SetFiscal(2026, 10, 1, 2027, 9, 30);
+    sCarryForward(t.db, t.settings, status, LineDate{2026, 4, 16});
+    JournalBook journal(t.db, t.Entry(5, 84175));
+    journal.OpenPass();
+    ASSERT_GE(journal.Lines().size(), 2u);
+    EXPECT_EQ(journal.Lines()[0].Item, "繰越金額");
+    EXPECT_EQ(journal.Lines()[0].Balance, 84175);
+    EXPECT_EQ(journal.Lines()[1].Item, "鋼板Ａ");
+    EXPECT_EQ(journal.Lines()[1].Balance, 96175);
+
+    const std::string pdf = home.file("moved year.pdf");
+    JournalPrinting printing(journal, t.db, t.settings, false, context);
+    printing.SetDrawingControl(Control(pdf));
+    ASSERT_TRUE(printing.Ledger(OutputMode::Printer)) << script->Messages().join("|").toStdString();
+    const auto pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u) << PdfText(pdf);
+    EXPECT_EQ(FirstOutOfOrder(pages[0], {"青葉鉄工", "10", "1", "繰越金額", "84175", "16", "鋼板Ａ", "12000", "96175"}),
+              "")
+        << pages[0];
+    // Each row read after its 品名: 繰越金額 its balance; 鋼板Ａ and 振込 their
+    // amount and balance; the page's head and foot both totals and the balance.
+    int64_t bought = 0, paid = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        std::optional<int64_t> running;
+        int rows = 0;
+        std::istringstream lines(PlainPdfText(pages[p]));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> after;
+            std::string item;
+            for (std::string w; words >> w;) {
+                if (!item.empty()) after.push_back(w);
+                else if (w == "繰越金額" || w == "鋼板Ａ" || w == "振込" || w == kBroughtForward || w == kCarriedForward)
+                    item = w;
+            }
+            if (item.empty()) continue;
+            std::vector<int64_t> n;
+            for (const std::string& w : after) n.push_back(std::stoll(w));
+            if (item == "繰越金額" || item == kBroughtForward) {
+                ASSERT_FALSE(running) << line;
+                ASSERT_EQ(n.size(), item == kBroughtForward ? 3u : 1u) << line;
+                if (item == kBroughtForward) {
+                    EXPECT_EQ(std::tie(n[0], n[1]), std::tie(bought, paid)) << line;
+                }
+                running = n.back();
+            } else if (item == kCarriedForward) {
+                ASSERT_EQ(n.size(), 3u) << line;
+                EXPECT_EQ(n, (std::vector<int64_t>{bought, paid, running.value_or(-1)})) << line;
+            } else {
+                ASSERT_TRUE(running && n.size() == 2) << line;
+                (item == "振込" ? paid : bought) += n[0];
+                *running += item == "振込" ? -n[0] : n[0];
+                EXPECT_EQ(n[1], *running) << line;
+                ++rows;
+            }
+        }
+        EXPECT_EQ(rows, p == 0 ? 30 : 5);
+    }
+    EXPECT_EQ(bought - paid, balance - 84175);
 }
