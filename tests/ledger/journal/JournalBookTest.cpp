@@ -239,7 +239,7 @@ TEST_P(BothSides, DatesOutsideAShortYearAreRefused)
         book.SetCell(0, JournalColumn::Month, "3");
         ADD_FAILURE();
     } catch (const JournalError& e) {
-        EXPECT_STREQ(e.what(), "月: 会計期間 (2005/7/1～2005/12/31) の外の日付です (2005/3/1)");   // which year
+        EXPECT_STREQ(e.what(), "月: 会計期間 (2005/7/1～2005/12/31) の外の日付です (2005/3/1)。日付は入力前の 7月1日 のままです");   // which year
     }
     EXPECT_EQ(book.Lines()[0].Month, 7);
     // A year from the 16th in a file of an earlier version keeps 10/1-10/15.
