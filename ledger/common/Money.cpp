@@ -79,13 +79,19 @@ std::optional<std::string> AmountRangeFault(std::string_view name, double value)
 
 namespace {
 
+// The range on a line of its own, which a message box does not break.
+std::string KeptRangeText()
+{
+    return "(扱える範囲: " + FigureText(kLowestBalance) + " から " + FigureText(kHighestBalance) + ")";
+}
+
 std::string StoredFigureWords(const StoredLinePlace& line, std::string_view name, const std::string& figure)
 {
     const std::string column(name);
     const std::string item = line.item.empty() ? " " : "「" + line.item + "」";
-    return line.party + " の帳簿に、扱える範囲 " + RangeText() + " を超える" + column + "が記録されています。\n" +
+    return line.party + " の帳簿に、扱える範囲を超える" + column + "が記録されています。\n" +
            std::to_string(line.number) + "行目 " + line.date + item + "の" + column + " " + figure + "\n" +
-           "この行の" + column + "を正しい金額に訂正するか、行を削除してください。";
+           KeptRangeText() + "\nこの行の" + column + "を正しい金額に訂正するか、行を削除してください。";
 }
 
 } // namespace
@@ -115,8 +121,8 @@ std::string StoredCarryFault(std::string_view party, int64_t value)
     std::string who(party);
     // The register's word for the party: 仕入先 of "仕入先 8 青葉鉄工".
     const std::string word = who.substr(0, who.find(' '));
-    return who + " に、扱える範囲 " + RangeText() + " を超える繰越金額 " + FigureText(value) +
-           " が登録されています。\n" + word + "の登録画面で繰越金額を正しい金額に訂正してください。";
+    return who + " に、扱える範囲を超える繰越金額 " + FigureText(value) + " が登録されています。\n" + KeptRangeText() +
+           "\n" + word + "の登録画面で繰越金額を正しい金額に訂正してください。";
 }
 
 } // namespace nv

@@ -35,9 +35,9 @@ std::optional<std::string> AmountRangeFault(std::string_view name, double value)
 
 // Words for a figure the books hold past that range. Nobody typed it here
 // (another program or an older book put it there), so they say whose figure
-// it is, where it stands and what to do about it. The line number begins a
-// line of the message, where a message box that wraps its text cannot part
-// "2行目".
+// it is, where it stands and what to do about it. The line number and the
+// range each begin a line of the message, where a message box that wraps
+// its text cannot part "2行目" or the range.
 struct StoredLinePlace {
     std::string party;        // "仕入先 8 青葉鉄工"
     size_t number = 0;        // the line's place in the journal, from 1

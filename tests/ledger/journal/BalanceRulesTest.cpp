@@ -145,9 +145,10 @@ TEST(BalanceRules, AFirstLineOfBalanceZeroTakesTheCarryForwardWhateverItsName)
         JournalBook book(t.db, t.Entry(7, c.carry));
         if (c.opened.empty()) {
             const auto stored = t.Dump();
-            const std::string refusal = "仕入先 7 山田商店 に、扱える範囲 (-2,147,483,648 から 2,147,483,647) を超える繰越金額 " +
+            const std::string refusal = "仕入先 7 山田商店 に、扱える範囲を超える繰越金額 " +
                                         FigureText(c.carry) +
-                                        " が登録されています。\n仕入先の登録画面で繰越金額を正しい金額に訂正してください。";
+                                        " が登録されています。\n(扱える範囲: -2,147,483,648 から 2,147,483,647)\n"
+                                        "仕入先の登録画面で繰越金額を正しい金額に訂正してください。";
             for (auto pass : {&JournalBook::OpenPass, &JournalBook::CalcRunningBalance}) {
                 try {
                     (book.*pass)();

@@ -250,9 +250,10 @@ TEST_P(MonthTotalsBothSides, ATotalTooLargeNamesItsParty)
         return std::string("no error");
     };
     auto said = [&](const std::string& who, const char* line) {
-        return who + " の帳簿に、扱える範囲 (-2,147,483,648 から 2,147,483,647) を超える" + t.Words().Amount +
+        return who + " の帳簿に、扱える範囲を超える" + t.Words().Amount +
                "が記録されています。\n" + line + "「大口」の" + t.Words().Amount +
-               " 5,000,000,000,000,000,000\nこの行の" + t.Words().Amount + "を正しい金額に訂正するか、行を削除してください。";
+               " 5,000,000,000,000,000,000\n(扱える範囲: -2,147,483,648 から 2,147,483,647)\nこの行の" +
+               t.Words().Amount + "を正しい金額に訂正するか、行を削除してください。";
     };
     t.AddParty(1, "山田商店", 0);
     t.AddLine(1, {2005, 6, 1, "大口", {}, {}, 5000000000000000000, {}, 0});

@@ -342,7 +342,8 @@ TEST_F(PrintWindowTest, TheViewerIsFoundInItsOrder)
 // shown or written.
 TEST_F(PrintWindowTest, SummaryFiguresThatCannotBeAddedStartNothing)
 {
-    const std::string range = "扱える範囲 (-2,147,483,648 から 2,147,483,647) を超える";
+    const std::string range = "扱える範囲を超える";
+    const std::string kept = "(扱える範囲: -2,147,483,648 から 2,147,483,647)";
     const struct {
         const char* what;
         const char* sql;
@@ -355,19 +356,19 @@ TEST_F(PrintWindowTest, SummaryFiguresThatCannotBeAddedStartNothing)
          " (8, 2, 2005, 6, 1, '大口', 5000000000000000000, 0), (8, 3, 2005, 6, 2, '大口', 5000000000000000000, 0);",
          "DELETE FROM 仕入れデータ WHERE 仕入先No = 8 AND データ数 > 1;", 500,
          "仕入先 8 伊藤屋 の帳簿に、" + range + "仕入金額が記録されています。\n3行目 2005/6/1「大口」の仕入金額 "
-         "5,000,000,000,000,000,000\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+         "5,000,000,000,000,000,000\n" + kept + "\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
         {"a line of 102,000,000,000", "UPDATE 仕入れデータ SET 仕入金額 = 102000000000 WHERE 仕入先No = 8 AND データ数 = 1;",
          "UPDATE 仕入れデータ SET 仕入金額 = 25 WHERE 仕入先No = 8 AND データ数 = 1;", 500,
          "仕入先 8 伊藤屋 の帳簿に、" + range + "仕入金額が記録されています。\n2行目 2005/5/2「釘」の仕入金額 "
-         "102,000,000,000\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+         "102,000,000,000\n" + kept + "\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
         {"a 繰越金額 of 3,000,000,000 for an opening of 0",
          "UPDATE 仕入れ先 SET 繰越金額 = 3000000000 WHERE 仕入先No = 8;"
          "UPDATE 仕入れデータ SET 差引残高 = 0 WHERE 仕入先No = 8 AND データ数 = 0;",
          "UPDATE 仕入れ先 SET 繰越金額 = 500 WHERE 仕入先No = 8;"
          "UPDATE 仕入れデータ SET 差引残高 = 500 WHERE 仕入先No = 8 AND データ数 = 0;",
          3000000000,
-         "仕入先 8 伊藤屋 に、" + range + "繰越金額 3,000,000,000 が登録されています。\n"
-         "仕入先の登録画面で繰越金額を正しい金額に訂正してください。"},
+         "仕入先 8 伊藤屋 に、" + range + "繰越金額 3,000,000,000 が登録されています。\n" + kept +
+         "\n仕入先の登録画面で繰越金額を正しい金額に訂正してください。"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

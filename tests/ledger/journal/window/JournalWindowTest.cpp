@@ -205,9 +205,10 @@ TEST_F(JournalWindowTest, AnAmountPastTheRangeInTheBooksIsSaidAtOpen)
     p[kPartyNo] = int64_t{8};
     p[kName] = std::string("伊藤屋");
     auto d = Open(JournalSide::Purchases, p);
-    EXPECT_EQ(script->Messages(), QStringList{"仕入先 8 伊藤屋 の帳簿に、扱える範囲 (-2,147,483,648 から 2,147,483,647) "
-                                              "を超える仕入金額が記録されています。\n2行目 2005/5/2「釘」の仕入金額 "
-                                              "3,000,000,000\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"});
+    EXPECT_EQ(script->Messages(), QStringList{"仕入先 8 伊藤屋 の帳簿に、扱える範囲を超える仕入金額が記録されています。\n"
+                                              "2行目 2005/5/2「釘」の仕入金額 3,000,000,000\n"
+                                              "(扱える範囲: -2,147,483,648 から 2,147,483,647)\n"
+                                              "この行の仕入金額を正しい金額に訂正するか、行を削除してください。"});
     d->reject();
 }
 
