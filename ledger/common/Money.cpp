@@ -88,9 +88,8 @@ std::string KeptRangeText()
 std::string StoredFigureWords(const StoredLinePlace& line, std::string_view name, const std::string& figure)
 {
     const std::string column(name);
-    const std::string item = line.item.empty() ? " " : "「" + line.item + "」";
-    return line.party + " の帳簿に、扱える範囲を超える" + column + "が記録されています。\n" +
-           std::to_string(line.number) + "行目 " + line.date + item + "の" + column + " " + figure + "\n" +
+    return line.party + " の帳簿に、扱える範囲を超える" + column + "が記録されています。\n" + PlaceText(line) + "の" +
+           column + " " + figure + "\n" +
            KeptRangeText() + "\nこの行の" + column + "を正しい金額に訂正するか、行を削除してください。";
 }
 
@@ -104,6 +103,11 @@ StoredLinePlace LinePlace(std::string party, size_t number, std::optional<int64_
     std::string name = item.value_or("");
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return {std::move(party), number, part(year) + "/" + part(month) + "/" + part(day), std::move(name)};
+}
+
+std::string PlaceText(const StoredLinePlace& line)
+{
+    return std::to_string(line.number) + "行目 " + line.date + (line.item.empty() ? " " : "「" + line.item + "」");
 }
 
 std::string StoredFigureFault(const StoredLinePlace& line, std::string_view name, int64_t value)

@@ -47,6 +47,9 @@ struct StoredLinePlace {
 StoredLinePlace LinePlace(std::string party, size_t number, std::optional<int64_t> year,
                           std::optional<int64_t> month, std::optional<int64_t> day,
                           const std::optional<std::string>& item);
+// "2行目 2025/4/2「鋼板Ａ」", a blank in place of an empty 品名, for "の" or
+// "まで" to follow.
+std::string PlaceText(const StoredLinePlace& line);
 std::string StoredFigureFault(const StoredLinePlace& line, std::string_view name, int64_t value);
 std::string StoredFigureFault(const StoredLinePlace& line, std::string_view name, double value);
 // The same for a party's registered 繰越金額.

@@ -87,9 +87,12 @@ std::vector<size_t> JournalBook::ApplyBalances(bool fillEmptyAmounts)
     auto stored = [&](size_t i, JournalColumn column, auto figure) {
         throw JournalError(StoredFigureFault(PlaceOf(i), ColumnName(words_, column), figure));
     };
+    // A balance past the range from amounts within it: the year end's words,
+    // then the line it is reached at, on a line of the message of its own.
     auto inRange = [&](int64_t balance, size_t i) {
         if (within(balance)) return balance;
-        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + " (" + std::to_string(i + 1) + "行目)");
+        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + "\n" + PlaceText(PlaceOf(i)) +
+                           "までの残高です。この行までの金額を見直してください。");
     };
     std::vector<std::pair<size_t, int64_t>> balances, products;
     auto storedAmounts = [&](size_t i) {

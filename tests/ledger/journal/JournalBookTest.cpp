@@ -377,7 +377,8 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
     // carry-forward's words. Nothing refused is written, and no line is ever
     // stored holding an amount past the range.
     const std::string beyond = " は入力できる範囲 (-2,147,483,648 から 2,147,483,647) を超えています";
-    const std::string balanceBeyond = " が範囲 (-2,147,483,648 から 2,147,483,647) を超えています (2行目)";
+    const std::string balanceBeyond = " が範囲 (-2,147,483,648 から 2,147,483,647) を超えています\n"
+                                      "2行目 2005/4/2「a」までの残高です。この行までの金額を見直してください。";
     struct {
         JournalSide side;
         int64_t carry;
