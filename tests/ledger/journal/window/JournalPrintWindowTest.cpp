@@ -378,20 +378,25 @@ TEST_F(PrintWindowTest, SummaryFiguresThatCannotBeAddedStartNothing)
         party[kPartyNo] = int64_t{8};
         party[kName] = std::string("伊藤屋");
         const QStringList said{QString::fromStdString(r.said)};
-        auto d = Open(JournalSide::Purchases, party);
-        EXPECT_EQ(script->Messages(), said);
-        d->SetDrawingControl(ink.Control());
-        d->SetViewerProgram(QString::fromStdString(viewer));
-        for (const char* button : {"cmdZandaka", "cmdPrint", "btnPreview", "cmdUpdate"}) {
-            SCOPED_TRACE(button);
+        // The summary in portrait and in landscape.
+        for (float portrait : {-1.0f, 0.0f}) {
+            SetPortrait(portrait);
             script->Clear();
-            Click(d.get(), button);
-            EXPECT_EQ(script->Messages(), std::string(button) == "cmdUpdate" ? QStringList{} : said);
+            auto d = Open(JournalSide::Purchases, party);
+            EXPECT_EQ(script->Messages(), said);
+            d->SetDrawingControl(ink.Control());
+            d->SetViewerProgram(QString::fromStdString(viewer));
+            for (const char* button : {"cmdZandaka", "cmdPrint", "btnPreview", "cmdUpdate"}) {
+                SCOPED_TRACE(button);
+                script->Clear();
+                Click(d.get(), button);
+                EXPECT_EQ(script->Messages(), std::string(button) == "cmdUpdate" ? QStringList{} : said);
+            }
+            EXPECT_TRUE(ink.calls.empty());
+            EXPECT_FALSE(ViewerRan());
+            d->reject();
+            EXPECT_EQ(Rows("仕入れデータ"), stored);
         }
-        EXPECT_TRUE(ink.calls.empty());
-        EXPECT_FALSE(ViewerRan());
-        d->reject();
-        EXPECT_EQ(Rows("仕入れデータ"), stored);
         db.ExecuteScript(r.undo);
     }
 }
