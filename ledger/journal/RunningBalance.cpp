@@ -154,20 +154,24 @@ std::string JournalBook::BalancePass(bool button, const ReadFacts* read)
     }
     if (lines_.empty()) return kNoCarryForwardMessage;
     if (sales) Status(kStatusWorking);
-    // A stored amount is what the user entered, a discount included: both
-    // passes keep it, and the opening pass puts 単価 x 数量 only where the
-    // amount is empty.
-    // A refused pass leaves the list as it was: the carry-forward put into
-    // the first line goes again, so no later save writes half a pass.
-    const size_t count = lines_.size();
-    const JournalLine first = lines_.front();
-    OnFailure back([&] {
-        if (lines_.size() > count) lines_.erase(lines_.begin());
-        else lines_.front() = first;
-        carryOfPass_.reset();
-    });
-    if (button) InsertCarryForward();
-    const std::vector<size_t> changed = ApplyBalances(!button);
+    std::vector<size_t> changed;
+    {
+        // A refused pass leaves the list as it was: the carry-forward put
+        // into the first line goes again, so no later save writes half a
+        // pass. A save that fails after it keeps the pass whole.
+        const size_t count = lines_.size();
+        const JournalLine first = lines_.front();
+        OnFailure back([&] {
+            if (lines_.size() > count) lines_.erase(lines_.begin());
+            else lines_.front() = first;
+            carryOfPass_.reset();
+        });
+        if (button) InsertCarryForward();
+        // A stored amount is what the user entered, a discount included: both
+        // passes keep it, and the opening pass puts 単価 x 数量 only where the
+        // amount is empty.
+        changed = ApplyBalances(!button);
+    }
     if (asRead)
         for (size_t i : changed) Touch(i);
     // The balances stand on every line the list has, and on no other.

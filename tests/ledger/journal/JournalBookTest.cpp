@@ -461,15 +461,26 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
         const auto stored = older.Dump();
         JournalBook opened(older.db, older.Entry(9, 0));
         const std::string party = h.side == JournalSide::Purchases ? "仕入先 9 青葉鉄工 " : "売上先 9 青葉鉄工 ";
-        try {
-            opened.OpenPass();
-            ADD_FAILURE() << "opened";
-        } catch (const JournalError& e) {
-            EXPECT_EQ(e.what(), party + h.said);
+        // The balance button would make the first line the carry-forward's
+        // before it meets the figure: refused, it leaves nothing to save. (It
+        // makes no amount of 単価 x 数量: an empty one stays empty.)
+        const bool amountHeld = h.line.amount || h.line.settlement;
+        std::vector<std::string (JournalBook::*)()> passes{&JournalBook::OpenPass};
+        if (amountHeld) passes.push_back(&JournalBook::CalcRunningBalance);
+        for (auto pass : passes) {
+            try {
+                (opened.*pass)();
+                ADD_FAILURE() << "balanced";
+            } catch (const JournalError& e) {
+                EXPECT_EQ(e.what(), party + h.said);
+            }
+            EXPECT_EQ(opened.Lines().front().Item, "前期繰越金額");
+            EXPECT_FALSE(opened.Dirty());
+            EXPECT_FALSE(opened.Save());
         }
         EXPECT_EQ(older.Dump(), stored);
         // A line holding such an amount takes no edit but its correction.
-        if (h.line.amount || h.line.settlement) {
+        if (amountHeld) {
             EXPECT_THROW(opened.SetCell(2, JournalColumn::Item, "c"), JournalError);
         }
     }
