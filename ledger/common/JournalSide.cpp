@@ -27,6 +27,17 @@ const SideWords& WordsOf(JournalSide side)
     return side == JournalSide::Sales ? SalesWords() : PurchaseWords();
 }
 
+std::string PartyLabel(const SideWords& words, int64_t partyNo, std::string_view name)
+{
+    // The number's column ends in "No"; the party's word is what comes before.
+    std::string who = words.PartyNo;
+    if (who.ends_with("No")) who.resize(who.size() - 2);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    who += " " + std::to_string(partyNo);
+    if (!name.empty()) who += " " + std::string(name);
+    return who;
+}
+
 std::optional<JournalSide> SideOfMenuMode(int menuMode)
 {
     if (menuMode == 1) return JournalSide::Purchases;

@@ -2,8 +2,10 @@
 // The two sides of the ledger, purchases and sales: one code serves both, and
 // these words are all that differs between them (tables, columns, captions,
 // documents). The journals and the party registers share them.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nv {
 
@@ -58,6 +60,10 @@ inline constexpr const char* kPrintFolder = "PRINT";
 const SideWords& PurchaseWords();
 const SideWords& SalesWords();
 const SideWords& WordsOf(JournalSide side);
+// A party as a message names it: its word, number and name ("仕入先 8 青葉鉄工"),
+// the name without the blanks that fill its width.
+std::string PartyLabel(const SideWords& words, int64_t partyNo, std::string_view name);
+
 // The side of a menu mode (1 purchases, 2 sales); none for any other mode.
 std::optional<JournalSide> SideOfMenuMode(int menuMode);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace nv {
 
@@ -74,6 +75,58 @@ std::optional<std::string> AmountRangeFault(std::string_view name, double value)
 {
     if (std::isfinite(value) && std::fabs(value) <= 9.0e15) return AmountRangeFault(name, YenAmount(value, 1.0));
     return std::string(name) + " " + FigureText(value) + " は入力できる範囲 " + RangeText() + " を超えています";
+}
+
+namespace {
+
+// The range on a line of its own, which a message box does not break.
+std::string KeptRangeText()
+{
+    return "(扱える範囲: " + FigureText(kLowestBalance) + " から " + FigureText(kHighestBalance) + ")";
+}
+
+std::string StoredFigureWords(const StoredLinePlace& line, std::string_view name, const std::string& figure)
+{
+    const std::string column(name);
+    return line.party + " の帳簿に、扱える範囲を超える" + column + "が記録されています。\n" + PlaceText(line) + "の" +
+           column + " " + figure + "\n" +
+           KeptRangeText() + "\nこの行の" + column + "を正しい金額に訂正するか、行を削除してください。";
+}
+
+} // namespace
+
+StoredLinePlace LinePlace(std::string party, size_t number, std::optional<int64_t> year,
+                          std::optional<int64_t> month, std::optional<int64_t> day,
+                          const std::optional<std::string>& item)
+{
+    auto part = [](std::optional<int64_t> v) { return v ? std::to_string(*v) : std::string("?"); };
+    std::string name = item.value_or("");
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return {std::move(party), number, part(year) + "/" + part(month) + "/" + part(day), std::move(name)};
+}
+
+std::string PlaceText(const StoredLinePlace& line)
+{
+    return std::to_string(line.number) + "行目 " + line.date + (line.item.empty() ? " " : "「" + line.item + "」");
+}
+
+std::string StoredFigureFault(const StoredLinePlace& line, std::string_view name, int64_t value)
+{
+    return StoredFigureWords(line, name, FigureText(value));
+}
+
+std::string StoredFigureFault(const StoredLinePlace& line, std::string_view name, double value)
+{
+    return StoredFigureWords(line, name, FigureText(value));
+}
+
+std::string StoredCarryFault(std::string_view party, int64_t value)
+{
+    std::string who(party);
+    // The register's word for the party: 仕入先 of "仕入先 8 青葉鉄工".
+    const std::string word = who.substr(0, who.find(' '));
+    return who + " に、扱える範囲を超える繰越金額 " + FigureText(value) + " が登録されています。\n" + KeptRangeText() +
+           "\n" + word + "の登録画面で繰越金額を正しい金額に訂正してください。";
 }
 
 } // namespace nv

@@ -29,6 +29,14 @@ std::string SlashDate(const LineDate& d)
     return std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day);
 }
 
+// A refused date leaves the line with the date it had: said after the
+// refusal, as the grid shows it again.
+std::string KeptDate(const JournalLine& before)
+{
+    if (!before.Month || !before.Day) return {};
+    return "。日付は入力前の " + std::to_string(*before.Month) + "月" + std::to_string(*before.Day) + "日 のままです";
+}
+
 // Room in the list for the next line read. How many lines a period holds is
 // not known until all are read; grown eightfold at a time rather than
 // doubled, a long journal's lines are moved to a larger list about once in
@@ -143,18 +151,19 @@ JournalLine& JournalBook::LineAt(size_t index, bool& isNew)
     return lines_[index];
 }
 
-void JournalBook::CheckDate(const JournalLine& l, JournalColumn column) const
+void JournalBook::CheckDate(const JournalLine& l, JournalColumn column, const JournalLine& before) const
 {
+    const std::string kept = KeptDate(before);
     const char* name = ColumnName(words_, column);
-    if (!l.Year || !l.Month || !l.Day) throw JournalError(std::string(name) + ": 日付を入力してください");
+    if (!l.Year || !l.Month || !l.Day) throw JournalError(std::string(name) + ": 日付を入力してください" + kept);
     LineDate d{static_cast<int>(*l.Year), static_cast<int>(*l.Month), static_cast<int>(*l.Day)};
     // The year is said too: 2月29日 is a date in one year and not the next.
     if (*l.Month < 1 || *l.Month > 12 || *l.Day < 1 || *l.Day > 31 || !IsCalendarDate(d))
         throw JournalError(std::to_string(*l.Year) + "年" + std::to_string(*l.Month) + "月" + std::to_string(*l.Day) +
-                           "日 は日付ではありません");
+                           "日 は日付ではありません" + kept);
     if (!period_.Contains(d))
         throw JournalError(std::string(name) + ": 会計期間 (" + SlashDate(period_.Start) + "～" +
-                           SlashDate(period_.End) + ") の外の日付です (" + SlashDate(d) + ")");
+                           SlashDate(period_.End) + ") の外の日付です (" + SlashDate(d) + ")" + kept);
 }
 
 void JournalBook::CheckAmounts(const JournalLine& l) const
@@ -216,7 +225,7 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
     case JournalColumn::Month:
     case JournalColumn::Day: {
         std::optional<int64_t> v = whole();
-        if (!v) throw JournalError(name + ": 日付を入力してください");
+        if (!v) throw JournalError(name + ": 日付を入力してください" + KeptDate(target));
         (column == JournalColumn::Month ? l.Month : l.Day) = v;
         const bool copied = copiedDay_ && l.DataNo == copiedDay_;
         if (column == JournalColumn::Month && copied && l.Day && *v >= 1 && *v <= 12) {
@@ -236,9 +245,9 @@ void JournalBook::SetCell(size_t index, JournalColumn column, std::string_view t
                 *newLine_ = *offered_;
                 copiedDay_ = offered_->DataNo;
             });
-            CheckDate(l, column);
+            CheckDate(l, column, *offered_);
         } else {
-            CheckDate(l, column);
+            CheckDate(l, column, target);
         }
         if (column == JournalColumn::Day && copied) copiedDay_.reset();
         break;
@@ -422,11 +431,7 @@ int64_t JournalBook::CheckPartyRegistered()
         throw JournalError(std::string(words_.PartyTable) + "を読めませんでした: " + e.what());
     }
     if (!rows.empty() && registration == registration_.value_or(0)) return IntegerOf(rows[0][0]).value_or(0);
-    // The party number ends in "No"; the party word is what comes before it.
-    std::string who = words_.PartyNo;
-    if (who.ends_with("No")) who.resize(who.size() - 2);
-    std::string name = TrimRight(party_.Name);
-    who += " " + std::to_string(party_.PartyNo) + (name.empty() ? "" : " " + name);
+    const std::string who = PartyLabel(words_, party_.PartyNo, party_.Name);
     if (rows.empty()) throw JournalError(who + " は他の画面で削除されました。この画面の入力は保存できません。");
     throw JournalError(who + " は他の画面で削除され、その番号で新しく登録されました。この画面の入力は保存できません。");
 }

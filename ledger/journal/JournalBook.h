@@ -4,6 +4,7 @@
 // only the rows that changed. Both sides run the same code; the side's words
 // name the tables and columns.
 #include "ledger/common/FiscalPeriod.h"
+#include "ledger/common/Money.h"
 #include "ledger/common/StepOutcome.h"
 #include "ledger/common/StatusText.h"
 #include "ledger/journal/JournalFollow.h"
@@ -167,7 +168,8 @@ private:
     void KeepALineOffered();
     void Status(const char* text);
     JournalLine& LineAt(size_t index, bool& isNew);
-    void CheckDate(const JournalLine& line, JournalColumn column) const;
+    // `before`: the line as it was before the entry, whose date it keeps.
+    void CheckDate(const JournalLine& line, JournalColumn column, const JournalLine& before) const;
     // Throws a JournalError naming an amount of the line the balances could
     // not hold.
     void CheckAmounts(const JournalLine& line) const;
@@ -181,7 +183,12 @@ private:
     // `read`: the lines are as that read left them.
     std::string BalancePass(bool button, const ReadFacts* read = nullptr);
     void DropWhollyEmptyLines();
+    // Throws a JournalError when the carry-forward is past what a balance holds.
     void InsertCarryForward();
+    // The words for a stored 繰越金額 past that range, and the place of a
+    // line for a figure it holds past it.
+    std::string CarryFault() const;
+    StoredLinePlace PlaceOf(size_t index) const;
     // The indexes of the lines whose figures it changed, in list order.
     std::vector<size_t> ApplyBalances(bool fillEmptyAmounts);
     void SortLines();

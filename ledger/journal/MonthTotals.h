@@ -49,6 +49,10 @@ struct SummaryData {
     MonthTotals YearTotals{};       // slot by slot over all parties
 };
 
+// It and BuildMonthTotals throw a JournalError, as the journal's balance
+// passes do, for a figure of a party's lines past what a balance holds, or
+// the 繰越金額 its first line of 0 would take; AmountOverflow for totals
+// past 64 bits.
 SummaryData BuildSummaryData(Database& db, const SideWords& words, const FiscalPeriod& period);
 
 } // namespace nv

@@ -3,6 +3,7 @@
 #include "ledger/common/LedgerErrors.h"
 #include "ledger/common/Money.h"
 #include "ledger/journal/JournalBook.h"
+#include "platform/core/OnFailure.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -28,17 +29,29 @@ void JournalBook::DropWhollyEmptyLines()
     lines_.erase(std::remove_if(lines_.begin() + 1, lines_.end(), empty), lines_.end());
 }
 
+namespace {
+
+// Whether the pass puts the party's carry-forward into the list. A first line
+// that books an amount is the person's, whatever balance it holds: the
+// carry-forward goes before it, so the ledger opens with the amount brought
+// forward (a start moved into days that hold lines). A first balance of 0
+// takes it, whatever the line is named: the register names every opening
+// line 前期繰越金額 itself, also one of 0 whose amount the user sets later.
+bool TakesCarryForward(const JournalLine& first)
+{
+    const bool booked = first.Amount.value_or(0) != 0 || first.Settlement.value_or(0) != 0;
+    return booked || first.Balance.value_or(0) == 0;
+}
+
+} // namespace
+
 void JournalBook::InsertCarryForward()
 {
     JournalLine& first = lines_.front();
-    // A first line that books an amount is the person's, whatever balance it
-    // holds: the carry-forward goes before it, so the ledger opens with the
-    // amount brought forward (a start moved into days that hold lines).
-    const bool booked = first.Amount.value_or(0) != 0 || first.Settlement.value_or(0) != 0;
-    // A first balance of 0 takes the party's carry-forward, whatever the line
-    // is named: the register names every opening line 前期繰越金額 itself,
-    // also one of 0 whose amount the user sets later.
-    if (!booked && first.Balance.value_or(0) != 0) return;
+    if (!TakesCarryForward(first)) return;
+    // A 繰越金額 the books cannot hold (another program's) is refused before
+    // the first line takes it.
+    if (BalanceRangeFault(kColCarryForward, party_.CarryForward)) throw JournalError(CarryFault());
     // The save checks that the register still holds it.
     carryOfPass_ = party_.CarryForward;
     const LineDate& start = period_.Start;
@@ -82,26 +95,38 @@ std::vector<size_t> JournalBook::ApplyBalances(bool fillEmptyAmounts)
     // A figure within the range is let through here, not through a call
     // for each of the list's figures that would make no words.
     auto within = [](int64_t figure) { return figure >= kLowestBalance && figure <= kHighestBalance; };
+    // A figure the line holds (an older book's, another program's) is named
+    // itself with its line, not through the balance it throws out.
+    auto stored = [&](size_t i, JournalColumn column, auto figure) {
+        throw JournalError(StoredFigureFault(PlaceOf(i), ColumnName(words_, column), figure));
+    };
+    // A balance past the range from amounts within it: the year end's words,
+    // then the line it is reached at, on a line of the message of its own.
     auto inRange = [&](int64_t balance, size_t i) {
         if (within(balance)) return balance;
-        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + " (" + std::to_string(i + 1) + "行目)");
+        throw JournalError(BalanceRangeFault(kColBalance, balance).value_or("") + "\n" + PlaceText(PlaceOf(i)) +
+                           "までの残高です。この行までの金額を見直してください。");
     };
     std::vector<std::pair<size_t, int64_t>> balances, products;
-    int64_t balance = inRange(lines_.front().Balance.value_or(0), 0);
+    auto storedAmounts = [&](size_t i) {
+        const JournalLine& l = lines_[i];
+        if (l.Amount && !within(*l.Amount)) stored(i, JournalColumn::Amount, *l.Amount);
+        if (l.Settlement && !within(*l.Settlement)) stored(i, JournalColumn::Settlement, *l.Settlement);
+    };
+    // The first line's amounts are printed and totalled though its balance
+    // is the opening.
+    const int64_t opening = lines_.front().Balance.value_or(0);
+    if (!within(opening)) stored(0, JournalColumn::Balance, opening);
+    storedAmounts(0);
+    int64_t balance = opening;
     for (size_t i = 1; i < lines_.size(); ++i) {
         const JournalLine& l = lines_[i];
-        // An amount past the range (an older book's, another program's) is
-        // named itself, not through the balance it throws out.
-        auto amountFault = [&](const std::optional<std::string>& fault) {
-            if (fault) throw JournalError(*fault + " (" + std::to_string(i + 1) + "行目)");
-        };
-        const char* amountName = ColumnName(words_, JournalColumn::Amount);
-        if (l.Amount && !within(*l.Amount)) amountFault(AmountRangeFault(amountName, *l.Amount));
-        if (l.Settlement && !within(*l.Settlement))
-            amountFault(AmountRangeFault(ColumnName(words_, JournalColumn::Settlement), *l.Settlement));
+        storedAmounts(i);
         std::optional<int64_t> amount = l.Amount;
         if (fillEmptyAmounts && !amount && l.HasPriceAndQuantity()) {
-            amountFault(AmountRangeFault(amountName, *l.UnitPrice * *l.Quantity));
+            // 単価 x 数量 of a stored line, made here: its amount is the line's.
+            const double product = *l.UnitPrice * *l.Quantity;
+            if (AmountRangeFault("", product)) stored(i, JournalColumn::Amount, product);
             amount = YenAmount(*l.UnitPrice, *l.Quantity);
             products.emplace_back(i, *amount);
         }
@@ -142,11 +167,24 @@ std::string JournalBook::BalancePass(bool button, const ReadFacts* read)
     }
     if (lines_.empty()) return kNoCarryForwardMessage;
     if (sales) Status(kStatusWorking);
-    // A stored amount is what the user entered, a discount included: both
-    // passes keep it, and the opening pass puts 単価 x 数量 only where the
-    // amount is empty.
-    if (button) InsertCarryForward();
-    const std::vector<size_t> changed = ApplyBalances(!button);
+    std::vector<size_t> changed;
+    {
+        // A refused pass leaves the list as it was: the carry-forward put
+        // into the first line goes again, so no later save writes half a
+        // pass. A save that fails after it keeps the pass whole.
+        const size_t count = lines_.size();
+        const JournalLine first = lines_.front();
+        OnFailure back([&] {
+            if (lines_.size() > count) lines_.erase(lines_.begin());
+            else lines_.front() = first;
+            carryOfPass_.reset();
+        });
+        if (button) InsertCarryForward();
+        // A stored amount is what the user entered, a discount included: both
+        // passes keep it, and the opening pass puts 単価 x 数量 only where the
+        // amount is empty.
+        changed = ApplyBalances(!button);
+    }
     if (asRead)
         for (size_t i : changed) Touch(i);
     // The balances stand on every line the list has, and on no other.
@@ -155,9 +193,25 @@ std::string JournalBook::BalancePass(bool button, const ReadFacts* read)
     return "";
 }
 
+std::string JournalBook::CarryFault() const
+{
+    return StoredCarryFault(PartyLabel(words_, party_.PartyNo, party_.Name), party_.CarryForward);
+}
+
+StoredLinePlace JournalBook::PlaceOf(size_t i) const
+{
+    const JournalLine& l = lines_[i];
+    return LinePlace(PartyLabel(words_, party_.PartyNo, party_.Name), i + 1, l.Year, l.Month, l.Day, l.Item);
+}
+
 std::string JournalBook::OpenPass()
 {
     const ReadFacts read = ReadPeriod();
+    // The balance button would put a 繰越金額 the books cannot hold into a
+    // first line of 0: said as the journal opens, as a line's figure is.
+    if (!lines_.empty() && TakesCarryForward(lines_.front()) &&
+        BalanceRangeFault(kColCarryForward, party_.CarryForward))
+        throw JournalError(CarryFault());
     std::string message = BalancePass(false, &read);
     AppendNewLine();
     Status(kStatusWorkDone);

@@ -1,13 +1,13 @@
 #include "ledger/shell/HelpWindow.h"
 
 #include "engine/core/EngineLog.h"
-#include "platform/core/Paths.h"
 #include "platform/ui/MessagePath.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -111,13 +111,29 @@ QString FindBrowser()
     return {};
 }
 
-void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl)
+void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl,
+                  const std::vector<std::string>& places)
 {
-    std::optional<std::string> page = FindResourcePath(kHelpPage);
-    QString shown = QString::fromStdString(page.value_or(DataFolderPath() + kHelpPage));
-    if (!page) {
-        LogLine("Menu", "help page missing: " + shown.toStdString());
-        ui::Warn(QStringLiteral("ヘルプを表示できません\nヘルプのページがありません:\n") + ui::UnbrokenPath(shown), parent);
+    QString shown;
+    for (const std::string& place : places) {
+        if (QFile::exists(QString::fromStdString(place))) {
+            shown = QString::fromStdString(place);
+            break;
+        }
+    }
+    if (shown.isEmpty()) {
+        // The package puts the page in its share folder; one the person
+        // copied into the data folder is read first. Every place is said, so
+        // whoever mends it sees where the page should be.
+        QString text = QStringLiteral("ヘルプを表示できません\nヘルプのページ %1 は次のどこにもありません:")
+                           .arg(QFileInfo(QString::fromUtf8(kHelpPage)).fileName());
+        std::string logged;
+        for (const std::string& place : places) {
+            text += QLatin1Char('\n') + ui::UnbrokenPath(QString::fromStdString(place));
+            logged += (logged.empty() ? "" : ", ") + place;
+        }
+        LogLine("Menu", "help page missing: looked in " + logged);
+        ui::Warn(text + QStringLiteral("\nパッケージを入れ直してください。"), parent);
         return;
     }
     // The desktop opens a page through xdg-open, which starts a browser

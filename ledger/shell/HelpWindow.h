@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QTextBrowser;
 
@@ -33,9 +35,11 @@ private:
 // PATH (an opener alone, xdg-open, is no browser). Empty when there is none.
 QString FindBrowser();
 
-// Help as the menu opens it: the page the program has, through the desktop's
-// opener where a browser is installed, else in help (made on first need);
-// a page the program lacks is said.
-void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl);
+// Help as the menu opens it: the page in the first of places that has it
+// (ResourcePlaces of kHelpPage), through the desktop's opener where a
+// browser is installed, else in help (made on first need); a page in none
+// is said with the places looked in and what to do.
+void OpenHelpPage(QWidget* parent, QPointer<HelpWindow>& help, const std::function<bool(const QUrl&)>& openUrl,
+                  const std::vector<std::string>& places);
 
 } // namespace nv

@@ -123,7 +123,8 @@ void MenuForm::CallRegister(const char* progId, int menuMode)
 void MenuForm::mnuHELP_Click(int index)
 {
     if (index == 0) {
-        OpenHelpPage(this, help_, hooks_.openUrl);
+        OpenHelpPage(this, help_, hooks_.openUrl,
+                     hooks_.programFolder ? ResourcePlacesFor(*hooks_.programFolder, kHelpPage) : ResourcePlaces(kHelpPage));
         return;
     }
     if (index != 1) return;

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 class QPushButton;
 class QAction;
@@ -26,6 +28,9 @@ namespace nv {
 struct MenuHooks {
     std::function<QDate()> today;
     std::function<bool(const QUrl&)> openUrl;
+    // The folder the program runs from, whose share folder holds the help;
+    // the running program's when none is given.
+    std::optional<std::string> programFolder;
 };
 
 inline constexpr const char* kMenuCaption = "のびのび補助簿 V2.6";

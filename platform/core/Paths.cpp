@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 // The share folder relative to the programs' folder, as the install lays
 // them out; a relative path, so the package works wherever it is put.
@@ -62,15 +63,32 @@ std::string ProgramFolderPath()
     return WithSlash(exe.parent_path().string());
 }
 
-std::string ShareFolderPathFor(const std::string& programFolder)
+namespace {
+
+// The installed share folder beside programFolder, and the build tree's when
+// the installed one is missing and the build tree's marker is there.
+struct ShareFolders {
+    std::string installed, buildTree;
+};
+
+ShareFolders ShareFoldersFor(const std::string& programFolder)
 {
     if (programFolder.empty()) return {};
     std::error_code ec;
     const fs::path installed = (fs::path(programFolder) / NV_SHARE_FROM_BIN).lexically_normal();
-    if (fs::is_directory(installed, ec)) return WithSlash(installed.string());
+    ShareFolders f{WithSlash(installed.string()), {}};
+    if (fs::is_directory(installed, ec)) return f;
     const fs::path buildTree = (fs::path(programFolder) / "../share").lexically_normal();
-    if (fs::is_regular_file(buildTree / kBuildTreeMarker, ec)) return WithSlash(buildTree.string());
-    return WithSlash(installed.string());
+    if (fs::is_regular_file(buildTree / kBuildTreeMarker, ec)) f.buildTree = WithSlash(buildTree.string());
+    return f;
+}
+
+} // namespace
+
+std::string ShareFolderPathFor(const std::string& programFolder)
+{
+    const ShareFolders f = ShareFoldersFor(programFolder);
+    return f.buildTree.empty() ? f.installed : f.buildTree;
 }
 
 std::string ShareFolderPath()
@@ -79,14 +97,26 @@ std::string ShareFolderPath()
     return share;
 }
 
+std::vector<std::string> ResourcePlacesFor(const std::string& programFolder, std::string_view relative)
+{
+    const ShareFolders f = ShareFoldersFor(programFolder);
+    std::vector<std::string> places;
+    for (const std::string& base : {DataFolderPath(), f.installed, f.buildTree})
+        if (!base.empty()) places.push_back(base + std::string(relative));
+    return places;
+}
+
+std::vector<std::string> ResourcePlaces(std::string_view relative)
+{
+    static const std::string program = ProgramFolderPath();
+    return ResourcePlacesFor(program, relative);
+}
+
 std::optional<std::string> FindResourcePath(std::string_view relative)
 {
     std::error_code ec;
-    for (const std::string& base : {DataFolderPath(), ShareFolderPath()}) {
-        if (base.empty()) continue;
-        std::string p = base + std::string(relative);
-        if (fs::exists(p, ec)) return p;
-    }
+    for (std::string& p : ResourcePlaces(relative))
+        if (fs::exists(p, ec)) return std::move(p);
     return std::nullopt;
 }
 

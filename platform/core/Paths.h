@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nv {
 
@@ -36,5 +37,11 @@ std::string ShareFolderPathFor(const std::string& programFolder);
 // template, the ProgID file): the data folder's copy first, then the share
 // folder's.
 std::optional<std::string> FindResourcePath(std::string_view relative);
+// Where FindResourcePath looks, in its order: the data folder's copy, the
+// installed share folder's, and, where that folder is missing and the
+// program runs in a build tree, the build tree's. For a message that names
+// them when the resource is in none.
+std::vector<std::string> ResourcePlaces(std::string_view relative);
+std::vector<std::string> ResourcePlacesFor(const std::string& programFolder, std::string_view relative);
 
 } // namespace nv

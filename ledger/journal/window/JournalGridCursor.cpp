@@ -1,6 +1,7 @@
 #include "ledger/journal/window/JournalGridCursor.h"
 
 #include "engine/core/EngineLog.h"
+#include "ledger/common/EntryValue.h"
 #include "ledger/common/ImeHint.h"
 #include "ledger/common/ShownFailure.h"
 #include "ledger/journal/window/JournalColumns.h"
@@ -100,13 +101,23 @@ bool JournalGridCursor::CommitEditor(const QString& text)
     if (!at.isValid()) return true;
     if (text == model_.data(at, Qt::EditRole).toString()) return true;
     bool takenBack = false;
-    if (model_.SetCellText(at.row(), static_cast<JournalColumn>(at.column()), text, &takenBack)) return true;
+    const auto column = static_cast<JournalColumn>(at.column());
+    if (model_.SetCellText(at.row(), column, text, &takenBack)) return true;
+    QWidget* editor = grid_->indexWidget(at);
+    // A date refused (a number or nothing: what is no number is refused as
+    // such, and stays to be mended) leaves the line's date as it was, and
+    // the message says so: the editor shows it again, for typing over.
+    const std::string typed = text.toStdString();
+    const bool date = column == JournalColumn::Month || column == JournalColumn::Day;
+    if (!takenBack && editor && date && (IsBlankText(typed) || ParseNumberText(typed))) {
+        delegate_->setEditorData(editor, at);
+        return false;
+    }
     if (takenBack) {
         // The line went back to the date it was offered with: the text kept
         // in the editor would go into that date (2/29 refused, 28 typed over
         // it makes 4/28). The date is typed again from its month.
-        if (QWidget* editor = grid_->indexWidget(at))
-            emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        if (editor) emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         PlaceAt(at.row(), Col(JournalColumn::Month));
         grid_->setFocus();
     }

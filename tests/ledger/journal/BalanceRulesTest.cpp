@@ -116,26 +116,53 @@ TEST(BalanceRules, PriceTimesQuantityIsOneRuleWhenTypedAndAtTheOpening)
 TEST(BalanceRules, AFirstLineOfBalanceZeroTakesTheCarryForwardWhateverItsName)
 {
     // The register wrote the opening line of a party registered with 0; its
-    // 繰越金額 is set to 50,000 later.
+    // 繰越金額 is set to 50,000 later, or past what a balance holds by
+    // another program.
     struct Case {
         const char* item;
         int64_t balance;
         std::vector<std::string> items;
         std::vector<int64_t> opened, updated;
+        int64_t carry = 50000;
     } cases[] = {
         {"前期繰越金額", 0, {"繰越金額", "材料", "鋼材"}, {0, 1000, 3500}, {50000, 51000, 53500}},
         {"繰越金額", 0, {"繰越金額", "材料", "鋼材"}, {0, 1000, 3500}, {50000, 51000, 53500}},
         // A carry-forward fixed by hand stays.
         {"前期繰越金額", 7000, {"前期繰越金額", "材料", "鋼材"}, {7000, 8000, 10500}, {7000, 8000, 10500}},
+        {"前期繰越金額", 7000, {"前期繰越金額", "材料", "鋼材"}, {7000, 8000, 10500}, {7000, 8000, 10500}, 3000000000},
+        // A 繰越金額 the first line would take past the range: said at open,
+        // the balance button refused, and nothing of the pass left to save.
+        {"前期繰越金額", 0, {"前期繰越金額", "材料", "鋼材"}, {}, {}, 3000000000},
+        {"仕入", 0, {"仕入", "材料", "鋼材"}, {}, {}, -3000000000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.balance));
+        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.balance) + " " + std::to_string(c.carry));
         JournalTestDb t;
-        t.AddParty(7, "山田商店", 50000);
+        t.AddParty(7, "山田商店", c.carry);
         t.AddLine(7, {2005, 4, 1, c.item, {}, {}, {}, {}, c.balance, 0});
         t.AddLine(7, {2005, 4, 5, "材料", {}, {}, 1000});
         t.AddLine(7, {2005, 4, 8, "鋼材", {}, {}, 2500});
-        JournalBook book(t.db, t.Entry(7, 50000));
+        JournalBook book(t.db, t.Entry(7, c.carry));
+        if (c.opened.empty()) {
+            const auto stored = t.Dump();
+            const std::string refusal = "仕入先 7 山田商店 に、扱える範囲を超える繰越金額 " +
+                                        FigureText(c.carry) +
+                                        " が登録されています。\n(扱える範囲: -2,147,483,648 から 2,147,483,647)\n"
+                                        "仕入先の登録画面で繰越金額を正しい金額に訂正してください。";
+            for (auto pass : {&JournalBook::OpenPass, &JournalBook::CalcRunningBalance}) {
+                try {
+                    (book.*pass)();
+                    ADD_FAILURE() << "balanced";
+                } catch (const JournalError& e) {
+                    EXPECT_EQ(e.what(), refusal);
+                }
+                EXPECT_EQ(Items(book), c.items);
+                EXPECT_FALSE(book.Dirty());
+                EXPECT_FALSE(book.Save());
+            }
+            EXPECT_EQ(t.Dump(), stored);
+            continue;
+        }
         book.OpenPass();
         EXPECT_EQ(Balances(book), c.opened);   // the opening never writes the carry-forward
         book.CalcRunningBalance();

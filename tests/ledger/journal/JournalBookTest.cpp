@@ -239,7 +239,7 @@ TEST_P(BothSides, DatesOutsideAShortYearAreRefused)
         book.SetCell(0, JournalColumn::Month, "3");
         ADD_FAILURE();
     } catch (const JournalError& e) {
-        EXPECT_STREQ(e.what(), "月: 会計期間 (2005/7/1～2005/12/31) の外の日付です (2005/3/1)");   // which year
+        EXPECT_STREQ(e.what(), "月: 会計期間 (2005/7/1～2005/12/31) の外の日付です (2005/3/1)。日付は入力前の 7月1日 のままです");   // which year
     }
     EXPECT_EQ(book.Lines()[0].Month, 7);
     // A year from the 16th in a file of an earlier version keeps 10/1-10/15.
@@ -377,7 +377,8 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
     // carry-forward's words. Nothing refused is written, and no line is ever
     // stored holding an amount past the range.
     const std::string beyond = " は入力できる範囲 (-2,147,483,648 から 2,147,483,647) を超えています";
-    const std::string balanceBeyond = " が範囲 (-2,147,483,648 から 2,147,483,647) を超えています (2行目)";
+    const std::string balanceBeyond = " が範囲 (-2,147,483,648 から 2,147,483,647) を超えています\n"
+                                      "2行目 2005/4/2「a」までの残高です。この行までの金額を見直してください。";
     struct {
         JournalSide side;
         int64_t carry;
@@ -428,20 +429,59 @@ TEST(JournalOverflow, StoredFiguresBeyondALineAreRefusedNotWrapped)
         }
     }
 
-    // A book that already holds such an amount (an older one, another
-    // program's) says so at open, naming it and its line, and writes nothing.
-    JournalTestDb older;
-    older.AddLine(9, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 0});
-    older.AddLine(9, {2005, 4, 2, "a", {}, {}, 1000, {}, 1000});
-    older.AddLine(9, {2005, 4, 3, "b", {}, {}, 3000000000, {}, 3000001000});
-    const auto held = older.Dump();
-    JournalBook opened(older.db, older.Entry(9, 0));
-    try {
-        opened.OpenPass();
-        ADD_FAILURE() << "opened";
-    } catch (const JournalError& e) {
-        EXPECT_EQ(e.what(), "仕入金額 3,000,000,000" + beyond + " (3行目)");
+    // A book that already holds such a figure (an older one, another
+    // program's) says so at open and at the balance button, naming the
+    // party, the line and the figure, and what to do; nothing typed is
+    // blamed, and nothing is written.
+    struct {
+        JournalSide side;
+        LineSpec line;
+        std::string said;   // after the party
+    } held[] = {
+        {JournalSide::Purchases, {2005, 4, 3, "b", {}, {}, 3000000000},
+         "の帳簿に、扱える範囲を超える仕入金額が記録されています。\n"
+         "3行目 2005/4/3「b」の仕入金額 3,000,000,000\n"
+         "(扱える範囲: -2,147,483,648 から 2,147,483,647)\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+        {JournalSide::Sales, {2005, 5, 20, nullptr, {}, {}, {}, -2147483649},
+         "の帳簿に、扱える範囲を超える受入金額が記録されています。\n"
+         "3行目 2005/5/20 の受入金額 -2,147,483,649\n"
+         "(扱える範囲: -2,147,483,648 から 2,147,483,647)\nこの行の受入金額を正しい金額に訂正するか、行を削除してください。"},
+        {JournalSide::Purchases, {2005, 4, 3, "鋼板", 1200, 85000000},
+         "の帳簿に、扱える範囲を超える仕入金額が記録されています。\n"
+         "3行目 2005/4/3「鋼板」の仕入金額 102,000,000,000\n"
+         "(扱える範囲: -2,147,483,648 から 2,147,483,647)\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+    };
+    for (const auto& h : held) {
+        SCOPED_TRACE(h.said);
+        JournalTestDb older(h.side);
+        older.AddParty(9, "青葉鉄工", 0);
+        older.AddLine(9, {2005, 4, 1, "前期繰越金額", {}, {}, {}, {}, 0});
+        older.AddLine(9, {2005, 4, 2, "a", {}, {}, 1000, {}, 1000});
+        older.AddLine(9, h.line);
+        const auto stored = older.Dump();
+        JournalBook opened(older.db, older.Entry(9, 0));
+        const std::string party = h.side == JournalSide::Purchases ? "仕入先 9 青葉鉄工 " : "売上先 9 青葉鉄工 ";
+        // The balance button would make the first line the carry-forward's
+        // before it meets the figure: refused, it leaves nothing to save. (It
+        // makes no amount of 単価 x 数量: an empty one stays empty.)
+        const bool amountHeld = h.line.amount || h.line.settlement;
+        std::vector<std::string (JournalBook::*)()> passes{&JournalBook::OpenPass};
+        if (amountHeld) passes.push_back(&JournalBook::CalcRunningBalance);
+        for (auto pass : passes) {
+            try {
+                (opened.*pass)();
+                ADD_FAILURE() << "balanced";
+            } catch (const JournalError& e) {
+                EXPECT_EQ(e.what(), party + h.said);
+            }
+            EXPECT_EQ(opened.Lines().front().Item, "前期繰越金額");
+            EXPECT_FALSE(opened.Dirty());
+            EXPECT_FALSE(opened.Save());
+        }
+        EXPECT_EQ(older.Dump(), stored);
+        // A line holding such an amount takes no edit but its correction.
+        if (amountHeld) {
+            EXPECT_THROW(opened.SetCell(2, JournalColumn::Item, "c"), JournalError);
+        }
     }
-    EXPECT_EQ(older.Dump(), held);
-    EXPECT_THROW(opened.SetCell(2, JournalColumn::Item, "c"), JournalError);
 }

@@ -236,24 +236,33 @@ TEST_P(MonthTotalsBothSides, ColumnsCountBackFromTheYearsLastDay)
 
 TEST_P(MonthTotalsBothSides, ATotalTooLargeNamesItsParty)
 {
+    // Amounts no total could add are past what a line may hold: refused with
+    // the party and the line that holds them, as the journal refuses them.
     JournalTestDb t(GetParam());
     const std::string no = t.Words().PartyNo;
+    const std::string party = no.substr(0, no.size() - 2);
     auto message = [&] {
         try {
             BuildSummaryData(t.db, t.Words(), Period(t));
-        } catch (const AmountOverflow& e) {
+        } catch (const Failure& e) {
             return std::string(e.what());
         }
         return std::string("no error");
+    };
+    auto said = [&](const std::string& who, const char* line) {
+        return who + " の帳簿に、扱える範囲を超える" + t.Words().Amount +
+               "が記録されています。\n" + line + "「大口」の" + t.Words().Amount +
+               " 5,000,000,000,000,000,000\n(扱える範囲: -2,147,483,648 から 2,147,483,647)\nこの行の" +
+               t.Words().Amount + "を正しい金額に訂正するか、行を削除してください。";
     };
     t.AddParty(1, "山田商店", 0);
     t.AddLine(1, {2005, 6, 1, "大口", {}, {}, 5000000000000000000, {}, 0});
     t.AddParty(2, "丸山商店", 0);
     t.AddLine(2, {2005, 6, 1, "大口", {}, {}, 5000000000000000000, {}, 0});
-    EXPECT_EQ(message(), "集計額が大きすぎます (年合計): " + no + " 2 丸山商店");
+    EXPECT_EQ(message(), said(party + " 1 山田商店", "1行目 2005/6/1"));
     t.AddParty(8, "伊藤屋", 0);
-    t.AddLine(8, {2005, 6, 1, "大口", {}, {}, 5000000000000000000, {}, 0});
+    t.AddLine(8, {2005, 6, 1, "小口", {}, {}, 100, {}, 0});
     t.AddLine(8, {2005, 6, 2, "大口", {}, {}, 5000000000000000000, {}, 0});
-    t.db.Execute("DELETE FROM \"" + std::string(t.Words().LineTable) + "\" WHERE \"" + no + "\" = 2");
-    EXPECT_EQ(message(), "集計額が大きすぎます: " + no + " 8 伊藤屋");
+    t.db.Execute("DELETE FROM \"" + std::string(t.Words().LineTable) + "\" WHERE \"" + no + "\" < 8");
+    EXPECT_EQ(message(), said(party + " 8 伊藤屋", "2行目 2005/6/2"));
 }

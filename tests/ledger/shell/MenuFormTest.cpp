@@ -530,6 +530,41 @@ TEST_F(MenuFormTest, HelpWithoutABrowserShowsInTheProgramsOwnWindow)
     }
 }
 
+// A help page in none of the places the program looks is said with each of
+// them and what to do; nothing opens.
+TEST_F(MenuFormTest, AMissingHelpPageNamesThePlacesLookedIn)
+{
+    WriteCompany();
+    const struct { const char* machine; std::vector<const char*> files; std::vector<std::string> places; } rows[] = {
+        {"installed", {"share/nivalo/PRINT/仕入れ.tvf"}, {"share/nivalo/"}},
+        {"a build tree", {"share/nivalo-build-tree"}, {"share/nivalo/", "share/"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.machine);
+        nvtest::TempDir prefix;
+        std::filesystem::create_directories(prefix.path() / "bin");
+        for (const char* f : r.files) {
+            std::filesystem::create_directories((prefix.path() / f).parent_path());
+            WriteFileBytes(prefix.path() / f, "");
+        }
+        programFolder_ = prefix.file("bin") + "/";
+        auto menu = StartMenu();
+        prompt_->Clear();
+        menu->HelpAction(0)->trigger();
+        QString want = QStringLiteral("ヘルプを表示できません\nヘルプのページ 補助簿補足説明.htm は次のどこにもありません:\n") +
+                       QString::fromStdString(Home("HELP/補助簿補足説明.htm"));
+        for (const std::string& place : r.places)
+            want += QLatin1Char('\n') + QString::fromStdString(prefix.file(place) + "HELP/補助簿補足説明.htm");
+        want += QStringLiteral("\nパッケージを入れ直してください。");
+        ASSERT_EQ(prompt_->Messages().size(), 1);
+        QString said = prompt_->Messages()[0];
+        said.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' '));
+        EXPECT_EQ(said, want);
+        EXPECT_TRUE(opened_.isEmpty());
+        EXPECT_EQ(menu->Help(), nullptr);
+    }
+}
+
 // The help page is the program's own account of itself: every file, folder,
 // program and variable it names (its <code> texts) is one a person meets,
 // made by the first start, shipped, or shown to work as the page says.

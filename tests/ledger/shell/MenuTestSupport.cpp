@@ -102,6 +102,7 @@ std::unique_ptr<nv::MenuForm> MenuFixture::MakeMenu()
         opened_.push_back(url);
         return openResult_;
     };
+    hooks.programFolder = programFolder_;
     return std::make_unique<nv::MenuForm>(hooks);
 }
 

@@ -56,6 +56,9 @@ protected:
     std::unique_ptr<nv::ui::ScopedPrompt> scope_;
     QList<QUrl> opened_;
     bool openResult_ = true;
+    // The program's folder the menu finds its share folder from, when not
+    // the test's own.
+    std::optional<std::string> programFolder_;
     std::filesystem::path cwd_;
 };
 

@@ -336,15 +336,67 @@ TEST_F(PrintWindowTest, TheViewerIsFoundInItsOrder)
     setenv("PATH", path.c_str(), 1);
 }
 
+// A figure the books cannot hold, put there by another program, stops the
+// journal's opening pass, 残高更新, the ledger and the summary alike, said
+// in the same words, naming the party and its line; nothing is drawn,
+// shown or written.
 TEST_F(PrintWindowTest, SummaryFiguresThatCannotBeAddedStartNothing)
 {
-    db.ExecuteScript(
-        "INSERT INTO 仕入れデータ (仕入先No, データ数, 年, 月, 日, 品名, 仕入金額, 差引残高) VALUES"
-        " (8, 2, 2005, 6, 1, '大口', 5000000000000000000, 0), (8, 3, 2005, 6, 2, '大口', 5000000000000000000, 0);");
-    auto d = OpenWith(JournalSide::Purchases);
-    Click(d.get(), "btnPreview");
-    ASSERT_EQ(script->Messages().size(), 1);
-    EXPECT_EQ(script->Messages()[0], "集計額が大きすぎます: 仕入先No 8 伊藤屋");
-    EXPECT_TRUE(ink.calls.empty());
-    EXPECT_FALSE(ViewerRan());
+    const std::string range = "扱える範囲を超える";
+    const std::string kept = "(扱える範囲: -2,147,483,648 から 2,147,483,647)";
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* undo;
+        int64_t carry;   // as the register hands it over
+        std::string said;
+    } rows[] = {
+        {"amounts that no total could add",
+         "INSERT INTO 仕入れデータ (仕入先No, データ数, 年, 月, 日, 品名, 仕入金額, 差引残高) VALUES"
+         " (8, 2, 2005, 6, 1, '大口', 5000000000000000000, 0), (8, 3, 2005, 6, 2, '大口', 5000000000000000000, 0);",
+         "DELETE FROM 仕入れデータ WHERE 仕入先No = 8 AND データ数 > 1;", 500,
+         "仕入先 8 伊藤屋 の帳簿に、" + range + "仕入金額が記録されています。\n3行目 2005/6/1「大口」の仕入金額 "
+         "5,000,000,000,000,000,000\n" + kept + "\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+        {"a line of 102,000,000,000", "UPDATE 仕入れデータ SET 仕入金額 = 102000000000 WHERE 仕入先No = 8 AND データ数 = 1;",
+         "UPDATE 仕入れデータ SET 仕入金額 = 25 WHERE 仕入先No = 8 AND データ数 = 1;", 500,
+         "仕入先 8 伊藤屋 の帳簿に、" + range + "仕入金額が記録されています。\n2行目 2005/5/2「釘」の仕入金額 "
+         "102,000,000,000\n" + kept + "\nこの行の仕入金額を正しい金額に訂正するか、行を削除してください。"},
+        {"a 繰越金額 of 3,000,000,000 for an opening of 0",
+         "UPDATE 仕入れ先 SET 繰越金額 = 3000000000 WHERE 仕入先No = 8;"
+         "UPDATE 仕入れデータ SET 差引残高 = 0 WHERE 仕入先No = 8 AND データ数 = 0;",
+         "UPDATE 仕入れ先 SET 繰越金額 = 500 WHERE 仕入先No = 8;"
+         "UPDATE 仕入れデータ SET 差引残高 = 500 WHERE 仕入先No = 8 AND データ数 = 0;",
+         3000000000,
+         "仕入先 8 伊藤屋 に、" + range + "繰越金額 3,000,000,000 が登録されています。\n" + kept +
+         "\n仕入先の登録画面で繰越金額を正しい金額に訂正してください。"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        db.ExecuteScript(r.sql);
+        const auto stored = Rows("仕入れデータ");
+        PartyValues party = Party7(r.carry);
+        party[kPartyNo] = int64_t{8};
+        party[kName] = std::string("伊藤屋");
+        const QStringList said{QString::fromStdString(r.said)};
+        // The summary in portrait and in landscape.
+        for (float portrait : {-1.0f, 0.0f}) {
+            SetPortrait(portrait);
+            script->Clear();
+            auto d = Open(JournalSide::Purchases, party);
+            EXPECT_EQ(script->Messages(), said);
+            d->SetDrawingControl(ink.Control());
+            d->SetViewerProgram(QString::fromStdString(viewer));
+            for (const char* button : {"cmdZandaka", "cmdPrint", "btnPreview", "cmdUpdate"}) {
+                SCOPED_TRACE(button);
+                script->Clear();
+                Click(d.get(), button);
+                EXPECT_EQ(script->Messages(), std::string(button) == "cmdUpdate" ? QStringList{} : said);
+            }
+            EXPECT_TRUE(ink.calls.empty());
+            EXPECT_FALSE(ViewerRan());
+            d->reject();
+            EXPECT_EQ(Rows("仕入れデータ"), stored);
+        }
+        db.ExecuteScript(r.undo);
+    }
 }

@@ -93,6 +93,7 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
         const char* text;
         const char* message;   // part of the message shown
         const char* title;
+        const char* kept = nullptr;   // the editor's text after: the text typed when none
     };
     static const std::string longItem = QString(51, QChar(0x3042)).toStdString();
     const Case cases[] = {
@@ -100,8 +101,10 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
         {JournalSide::Sales, 6, "abc", "数値を入力していください。", "DBGrid1.Columns(6)"},
         {JournalSide::Sales, 9, "abc", "数値を入力していください。", "DBGrid1.Columns(9)"},
         {JournalSide::Purchases, 4, "30x", "数値を入力していください。", "DBGrid1.Columns(4)"},
-        {JournalSide::Purchases, 3, "13", "日付", ""},
-        {JournalSide::Sales, 3, "13", "日付", ""},
+        // A refused date: the line keeps its date, and its editor shows it.
+        {JournalSide::Purchases, 3, "13", "日付は入力前の 4月1日 のままです", "", "4"},
+        {JournalSide::Sales, 3, "13", "日付は入力前の 4月1日 のままです", "", "4"},
+        {JournalSide::Sales, 4, "31", "2005年4月31日 は日付ではありません。日付は入力前の 4月1日 のままです", "", "1"},
         {JournalSide::Purchases, 5, longItem.c_str(), "50文字", ""},
         // 単価 1200 x 数量 85,000,000, past what an amount may be.
         {JournalSide::Purchases, 6, "85000000", "仕入金額 102,000,000,000 は入力できる範囲 (-2,147,483,648 から 2,147,483,647)", ""},
@@ -125,7 +128,8 @@ TEST_F(JournalWindowTest, HostileCellsAreRefusedAndTheCellStaysInEdit)
             << script->AllAsked()[0].text.toStdString();
         EXPECT_EQ(script->AllAsked()[0].title, c.title);
         ASSERT_TRUE(EditorLine(x)) << "the editor closed";
-        EXPECT_EQ(EditorLine(x)->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(EditorLine(x)->text(), QString::fromUtf8(c.kept ? c.kept : c.text));
+        EXPECT_EQ(EditorLine(x)->selectedText(), EditorLine(x)->text());
         EXPECT_EQ(Cell(x, 1, c.column), shown);
         EXPECT_EQ(Rows(WordsOf(c.side).LineTable), before);
         // Escape drops the text; closing writes the line typed so far.
@@ -154,7 +158,7 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
     script->Clear();
     Keys(x, "2");
     Keys(x, "29");
-    EXPECT_EQ(script->Messages(), QStringList{"2006年2月29日 は日付ではありません"});
+    EXPECT_EQ(script->Messages(), QStringList{"2006年2月29日 は日付ではありません。日付は入力前の 4月1日 のままです"});
     EXPECT_FALSE(EditorLine(x));
     EXPECT_EQ(GridOf(x)->currentIndex(), GridOf(x)->model()->index(1, 3));
     EXPECT_EQ(Cell(x, 1, 3) + "/" + Cell(x, 1, 4), "4/1");
@@ -197,10 +201,50 @@ TEST_F(JournalWindowTest, ImpossibleDatesAndFullWidthNumbers)
 TEST_F(JournalWindowTest, AnAmountPastTheRangeInTheBooksIsSaidAtOpen)
 {
     db.Execute("UPDATE 仕入れデータ SET 仕入金額 = 3000000000 WHERE 仕入先No = 8 AND データ数 = 1");
-    auto d = Open(JournalSide::Purchases, [] { PartyValues p = Party7(500); p[kPartyNo] = int64_t{8}; return p; }());
-    EXPECT_EQ(script->Messages(), QStringList{"仕入金額 3,000,000,000 は入力できる範囲 (-2,147,483,648 から "
-                                              "2,147,483,647) を超えています (2行目)"});
+    PartyValues p = Party7(500);
+    p[kPartyNo] = int64_t{8};
+    p[kName] = std::string("伊藤屋");
+    auto d = Open(JournalSide::Purchases, p);
+    EXPECT_EQ(script->Messages(), QStringList{"仕入先 8 伊藤屋 の帳簿に、扱える範囲を超える仕入金額が記録されています。\n"
+                                              "2行目 2005/5/2「釘」の仕入金額 3,000,000,000\n"
+                                              "(扱える範囲: -2,147,483,648 から 2,147,483,647)\n"
+                                              "この行の仕入金額を正しい金額に訂正するか、行を削除してください。"});
     d->reject();
+}
+
+// A refused date through the keys of the month's editor: the line keeps the
+// date it had, the message says so, and the editor shows it for typing over.
+TEST_F(JournalWindowTest, ARefusedDateShowsTheLinesDateAgainInItsEditor)
+{
+    const struct { int column; const char* typed; const char* said; const char* shown; } cases[] = {
+        {3, "6", "2005年6月31日 は日付ではありません。日付は入力前の 5月31日 のままです", "5"},
+        {3, "31", "2005年31月31日 は日付ではありません。日付は入力前の 5月31日 のままです", "5"},
+        {4, "32", "2005年5月32日 は日付ではありません。日付は入力前の 5月31日 のままです", "31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db.Execute("DELETE FROM 仕入れデータ WHERE 仕入先No = 7 AND データ数 > 0");
+        AddLine("仕入れデータ", "7, 1, 2005, 5, 31, '釘', NULL, NULL, 100, NULL, NULL, 120100");
+        auto d = Open(JournalSide::Purchases);
+        QWidget* x = d.get();
+        script->Clear();
+        GoTo(x, 1, c.column);
+        const QString typed = QString::fromUtf8(c.typed);
+        QTest::keyClicks(GridOf(x), typed.left(1));
+        ASSERT_TRUE(EditorLine(x));
+        QTest::keyClicks(EditorLine(x), typed.mid(1));
+        QTest::keyClick(EditorLine(x), Qt::Key_Return);
+        EXPECT_EQ(script->Messages(), QStringList{QString::fromUtf8(c.said)});
+        ASSERT_TRUE(EditorLine(x)) << "the editor closed";
+        EXPECT_EQ(EditorLine(x)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(EditorLine(x)->selectedText(), EditorLine(x)->text());
+        EXPECT_EQ(Cell(x, 1, 3) + "/" + Cell(x, 1, 4), "5/31");
+        // Typed over, the month is taken.
+        QTest::keyClicks(EditorLine(x), c.column == 3 ? "7" : "30");
+        QTest::keyClick(EditorLine(x), Qt::Key_Return);
+        EXPECT_EQ(Cell(x, 1, 3) + "/" + Cell(x, 1, 4), c.column == 3 ? "7/31" : "5/30");
+        d->reject();
+    }
 }
 
 TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
@@ -232,7 +276,7 @@ TEST_F(JournalWindowTest, AMonthTypedAfterAMonthEndNeverFailsOnTheCopiedDay)
         if (*c.next[1]) Keys(x, c.next[1]);
         EXPECT_EQ(script->Messages().size(), c.messages) << script->Messages().join("\n").toStdString();
         if (c.messages) {
-            EXPECT_EQ(script->Messages()[0], "2005年9月31日 は日付ではありません");
+            EXPECT_EQ(script->Messages()[0], "2005年9月31日 は日付ではありません。日付は入力前の 7月31日 のままです");
             EXPECT_FALSE(EditorLine(x));
             EXPECT_EQ(GridOf(x)->currentIndex(), GridOf(x)->model()->index(2, 3));
         }
@@ -441,10 +485,11 @@ TEST_F(JournalWindowTest, ARefusedCellWhileTheMessageHasTheFocusIsShownOnceAndKe
     TypeCell(x, "2");
     Press(x, Qt::Key_Tab);
     ASSERT_EQ(prompt->Messages().size(), 1) << prompt->Messages().join("\n").toStdString();
-    EXPECT_TRUE(prompt->Messages()[0].contains("日付")) << prompt->Messages()[0].toStdString();
+    EXPECT_TRUE(prompt->Messages()[0].contains("日付は入力前の 4月30日 のままです")) << prompt->Messages()[0].toStdString();
+    // The line's own month, shown again in place of the refused one.
     ASSERT_TRUE(EditorLine(x)) << "the editor closed";
-    EXPECT_EQ(EditorLine(x)->text(), "2");
-    EXPECT_EQ(EditorLine(x)->selectedText(), "2");
+    EXPECT_EQ(EditorLine(x)->text(), "4");
+    EXPECT_EQ(EditorLine(x)->selectedText(), "4");
     QTest::keyClick(EditorLine(x), Qt::Key_Escape);
     d->reject();
 }
