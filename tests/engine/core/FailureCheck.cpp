@@ -20,7 +20,9 @@
 // - No text goes to the console, nor a window for a person, but through the
 //   prompt of platform/ui (and the few places of MayTalk).
 // - Each source is read as both configurations build it, with and without
-//   NDEBUG, and a break in either counts.
+//   NDEBUG (the second time only where it or a header of ours it includes
+//   names NDEBUG, the only place they differ for our code), and a break in
+//   either counts.
 #include "FailureCheck.h"
 #include "FailureCheckParse.h"
 
@@ -672,10 +674,11 @@ SourceToCheck OtherConfiguration(const SourceToCheck& s)
 
 FailureCheckResult CheckFailures(const std::vector<SourceToCheck>& sources, const fs::path& root)
 {
-    // Each source as the build reads it, then as the other configuration
-    // does: what one leaves out under NDEBUG the other reads.
+    // Each source as the build reads it, then, where it tests NDEBUG, as the
+    // other configuration does: what one leaves out the other reads.
     std::vector<SourceToCheck> both = sources;
-    for (const SourceToCheck& s : sources) both.push_back(OtherConfiguration(s));
+    for (const SourceToCheck& s : sources)
+        if (SaysNdebug(s.file, root)) both.push_back(OtherConfiguration(s));
     const GroupedParser parser(both, root);
     Findings findings[2];
     std::mutex mutex;
@@ -691,6 +694,9 @@ FailureCheckResult CheckFailures(const std::vector<SourceToCheck>& sources, cons
         }
         if (tu) clang_disposeTranslationUnit(tu);
     });
+    // What the sources read once say serves the other configuration too.
+    findings[1].functions.insert(findings[0].functions.begin(), findings[0].functions.end());
+    findings[1].fields.insert(findings[0].fields.begin(), findings[0].fields.end());
     std::set<std::string> breaks;
     for (Findings& f : findings) {
         for (const auto& [where, c] : f.catches) {

@@ -2,8 +2,9 @@
 // failure is a Failure of ours, a catch hands what it caught to a throw, to a
 // failure being made or to the log, and no text leaves for the console or a
 // window but through the prompt of platform/ui. Read from the compiler's
-// syntax tree; every rule is also shown catching planted files, each a
-// different spelling of a break, and letting their neighbours through.
+// syntax tree; every rule is also shown catching breaks planted in product
+// sources of a copy of the tree, each a different spelling, and letting
+// their neighbours through.
 #include "FailureCheck.h"
 
 #include "support/TempDir.h"
