@@ -163,17 +163,17 @@ TEST(FailureRules, EachRuleCatchesABreakPlantedInTheProduct)
     std::vector<std::pair<std::string, int>> at; // each row's host and first line
     for (size_t i = 0; i < std::size(kPlanted); ++i) {
         const Planted& p = kPlanted[i];
-        const auto built_at = std::find_if(built.begin(), built.end(), [&](const SourceToCheck& s) {
+        const auto hostSource = std::find_if(built.begin(), built.end(), [&](const SourceToCheck& s) {
             return s.file.lexically_relative(NV_SOURCE_DIR).generic_string().starts_with(p.host);
         });
-        ASSERT_NE(built_at, built.end()) << "no product source for " << p.host;
-        const std::string file = built_at->file.lexically_relative(NV_SOURCE_DIR).generic_string();
+        ASSERT_NE(hostSource, built.end()) << "no product source for " << p.host;
+        const std::string file = hostSource->file.lexically_relative(NV_SOURCE_DIR).generic_string();
         Host& host = hosts[file];
         if (host.text.empty()) {
             host.text = nvtest::ReadFileBytes(copy / file) + kPrelude;
             host.lines = int(std::count(host.text.begin(), host.text.end(), '\n'));
             host.source = {copy / file, {}};
-            for (const std::string& a : built_at->args)
+            for (const std::string& a : hostSource->args)
                 host.source.args.push_back(InCopy(a, NV_SOURCE_DIR, NV_BINARY_DIR, copy.string()));
         }
         const std::string row = "namespace planted" + std::to_string(i) + " {\n" + kRowStart + p.source + "}\n";
