@@ -81,6 +81,7 @@ bool CInkplateDoc::LoadFromBytes(std::string_view bytes)
         LogLine("Inkplate", "フォームファイルを読めません (詳細: " + e.Detail() + ")");
         m_strError = e.GetErrorMessage();
     } catch (const CException& e) {
+        LogLine("Inkplate", "フォームファイルを読めません (詳細: " + LogText(e) + ")");
         m_strError = e.GetErrorMessage();
     } catch (const std::exception& e) {
         LogLine("Inkplate", "フォームファイルを読めません (詳細: " + std::string(e.what()) + ")");

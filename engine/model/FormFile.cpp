@@ -26,8 +26,12 @@ void AttachContainerStorages(TvFedObject& form, const CompoundEntry& root)
         try {
             item.m_storage = WriteCompoundFile(*storage);
         } catch (const std::exception& e) {
+            // Told when the form is saved, which is then refused; logged
+            // here, where the storage was lost.
             item.m_storage.clear();
             item.m_strStorageLost = LogText(e);
+            LogLine("FormFile", "OLE オブジェクト " + std::to_string(item.m_dwItemNumber) + " のデータを読み込めません (詳細: " +
+                                    item.m_strStorageLost + ")");
         }
     });
 }

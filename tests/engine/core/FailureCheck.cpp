@@ -1,3 +1,28 @@
+// The failure rules, as the check reads them from the compiler's syntax tree
+// (names as the compiler resolves them, through a using, an alias or a macro):
+//
+// - A catch passes on what it caught: it throws it again, throws or makes a
+//   failure of ours or an error record with it, hands it to the log
+//   (LogLine, PlatformLog, ShownFailure), or returns it to its caller. "It"
+//   is the caught variable, the failure being handled (CurrentExceptionText
+//   and its kin), and every value that holds it or a part of it: what an
+//   accessor of it gives, a text made from it, a variable, member or
+//   container it is put in. A yes or no decided from it (a comparison, a
+//   test, a condition) holds none of it: a catch that looks at a code and
+//   then drops the cause passes nothing on.
+// - A call of ours that it is handed to passes it on when the called
+//   function does one of these with the parameter, or with the member it is
+//   kept in, except returning: what a call returns is read where the call
+//   stands, so an accessor whose result is dropped passes nothing on.
+// - A catch that rightly ends silent is a row of kAllowed, named by the
+//   function it stands in and the type it catches, with why.
+// - Nothing is thrown but a failure of ours.
+// - No text goes to the console, nor a window for a person, but through the
+//   prompt of platform/ui (and the few places of MayTalk).
+// - Each source is read as both configurations build it, with and without
+//   NDEBUG (the second time only where it or a header of ours it includes
+//   names NDEBUG, the only place they differ for our code), and a break in
+//   either counts.
 #include "FailureCheck.h"
 #include "FailureCheckParse.h"
 
@@ -50,23 +75,24 @@ std::string QualifiedName(CXCursor c)
     return name;
 }
 
-// A catch that rightly ends silent: its file, a text of its lines, and why.
+// A catch that rightly ends silent: the function it stands in and the type
+// it catches ("..." for any), as the compiler names them, and why.
 const struct {
-    const char* file;
-    const char* text;
+    const char* function;
+    const char* caught;
     const char* why;
 } kAllowed[] = {
-    {"platform/core/OnFailure.h", "unwinding", "a guard unwinding already: the first failure is the one told"},
-    {"platform/gdi/DcStateGuard.h", "unwinding", "a guard unwinding already: the first failure is the one told"},
-    {"engine/core/Exceptions.cpp", "\"exception\"", "what() of a failure whose own text cannot be had"},
-    {"engine/core/AppException.cpp", "adds nothing", "the cause of a failure being made, which says itself"},
-    {"engine/core/EngineLog.cpp", "no known type", "the log's own text for what it was given"},
-    {"platform/automation/Plugin.h", "Nothing to describe", "the status returned is the whole record"},
-    {"ledger/common/CompanyFile.cpp", "reuse = false", "a line that does not read back is written anew"},
-    {"ledger/journal/window/JournalGridModel.cpp", "whole of the news", "a product too large: the tip says it"},
-    {"ledger/journal/print/DrawingJob.cpp", "FailureAlreadyShown", "shown and logged where it was met"},
-    {"ledger/journal/window/JournalGridModel.cpp", "refusal_(column, e.what())", "a cell refused: its tip is the whole cause"},
-    {"engine/render/EmfPlayback.cpp", "catch (const Bad&)", "a record that fails its checks: the line names it"},
+    {"nv::OnFailure::~OnFailure<Undo>", "...", "a guard unwinding already: the first failure is the one told"},
+    {"nv::DcStateGuard::~DcStateGuard", "...", "a guard unwinding already: the first failure is the one told"},
+    {"nv::CException::what", "...", "what() of a failure whose own text cannot be had"},
+    {"nv::AppendCauseMessage", "...", "the cause of a failure being made, which says itself"},
+    {"nv::CurrentExceptionText", "...", "the log's own text for what it was given"},
+    {"nv::CreateFailure", "...", "the status returned is the whole record"},
+    {"nv::FormatCompanyFile", "nv::CompanyFileError", "a line that does not read back is written anew"},
+    {"nv::JournalGridModel::data", "nv::AmountOverflow", "a product too large: the tip says it"},
+    {"nv::JobRun::Run", "nv::FailureAlreadyShown", "shown and logged where it was met"},
+    {"nv::JournalGridModel::SetCellText", "nv::JournalError", "a cell refused: its tip is the whole cause"},
+    {"nv::emf::Player::Run", "nv::emf::Bad", "a record that fails its checks: the line names it"},
 };
 
 // Where a person may be spoken to: the prompt itself, the log before the
@@ -135,7 +161,7 @@ public:
     void Run(CXTranslationUnit tu)
     {
         for (CXCursor top : Children(clang_getTranslationUnitCursor(tu)))
-            if (!FileOf(top).empty()) Walk(top, clang_getNullCursor());
+            if (!FileOf(top).empty()) Walk(top, clang_getNullCursor(), clang_getNullCursor());
     }
 
 private:
@@ -144,6 +170,8 @@ private:
     std::map<std::string, bool> failureTypes_; // by USR
     // Calls of the failure being handled count only inside the catch.
     bool readsCurrent_ = false;
+    // Whether a return passes the failure on: in the catch's own function.
+    bool returnPasses_ = false;
 
     // The file below root where the cursor's code stands (a macro's use, not
     // its definition), relative; empty elsewhere.
@@ -215,18 +243,21 @@ private:
         return body;
     }
 
-    void Walk(CXCursor c, CXCursor body)
+    // body: of the function or lambda c stands in; named: the function it
+    // stands in, lambdas aside.
+    void Walk(CXCursor c, CXCursor body, CXCursor named)
     {
         if (IsFunction(c)) {
             body = BodyOf(c);
+            if (c.kind != CXCursor_LambdaExpr) named = c;
             if (!clang_Cursor_isNull(body)) Summarise(c, body);
         }
         switch (c.kind) {
         case CXCursor_CXXThrowExpr: CheckThrow(c); break;
-        case CXCursor_CXXCatchStmt: CheckCatch(c, body); break;
+        case CXCursor_CXXCatchStmt: CheckCatch(c, body, named); break;
         default: CheckTalk(c); break;
         }
-        for (CXCursor child : Children(c)) Walk(child, body);
+        for (CXCursor child : Children(c)) Walk(child, body, named);
     }
 
     void CheckThrow(CXCursor c)
@@ -240,32 +271,62 @@ private:
 
     // --- Catches ---------------------------------------------------------
 
-    // Whether the expression c reads the caught failure: a variable that
+    // Whether the cursor itself names the caught failure: a variable that
     // holds it or what was made of it, or the failure being handled.
-    bool Reads(CXCursor c, const std::set<std::string>& held)
+    bool Names(CXCursor k, const std::set<std::string>& held) const
     {
-        struct Data {
-            Checker* self;
-            const std::set<std::string>* held;
-            bool found;
-        } data{this, &held, false};
-        auto visit = [](CXCursor k, CXCursor, CXClientData p) {
-            auto& d = *static_cast<Data*>(p);
-            if (k.kind == CXCursor_DeclRefExpr || k.kind == CXCursor_MemberRefExpr) {
-                const CXCursor to = clang_getCursorReferenced(k);
-                if (d.held->count(Text(clang_getCursorUSR(to)))) d.found = true;
-                // A member of the object whose method this is.
-                if (k.kind == CXCursor_MemberRefExpr && d.held->count("this") && Children(k).empty()) d.found = true;
-            } else if (k.kind == CXCursor_CXXThisExpr) {
-                if (d.held->count("this")) d.found = true;
-            } else if (k.kind == CXCursor_CallExpr && d.self->readsCurrent_) {
-                if (kCurrentFailure.count(QualifiedName(clang_getCursorReferenced(k)))) d.found = true;
-            }
-            return d.found ? CXChildVisit_Break : CXChildVisit_Recurse;
-        };
-        visit(c, c, &data);
-        if (!data.found) clang_visitChildren(c, visit, &data);
-        return data.found;
+        if (k.kind == CXCursor_DeclRefExpr || k.kind == CXCursor_MemberRefExpr) {
+            if (held.count(Text(clang_getCursorUSR(clang_getCursorReferenced(k))))) return true;
+            // A member of the object whose method this is.
+            return k.kind == CXCursor_MemberRefExpr && held.count("this") && Children(k).empty();
+        }
+        if (k.kind == CXCursor_CXXThisExpr) return held.count("this") > 0;
+        return k.kind == CXCursor_CallExpr && readsCurrent_ &&
+               kCurrentFailure.count(QualifiedName(clang_getCursorReferenced(k)));
+    }
+
+    // A comparison or a test: its yes or no holds nothing of what it looked at.
+    static bool IsTest(const std::string& op)
+    {
+        return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=" || op == "<=>" ||
+               op == "&&" || op == "||" || op == "!";
+    }
+
+    // Whether the value of c holds the caught failure or a part of it: the
+    // failure, what an accessor of it gives, a text or object made from it;
+    // not a yes or no decided from it, nor the condition that picks a value.
+    bool Carries(CXCursor c, const std::set<std::string>& held)
+    {
+        if (Names(c, held)) return true;
+        const std::vector<CXCursor> kids = Children(c);
+        switch (c.kind) {
+        case CXCursor_BinaryOperator:
+            if (kids.size() == 2 && IsTest(OperatorOf(c, kids[0]))) return false;
+            break;
+        case CXCursor_UnaryOperator:
+            if (FirstToken(c) == "!") return false;
+            break;
+        case CXCursor_ConditionalOperator:
+            return kids.size() == 3 && (Carries(kids[1], held) || Carries(kids[2], held));
+        case CXCursor_CallExpr: {
+            const std::string spelling = Text(clang_getCursorSpelling(clang_getCursorReferenced(c)));
+            if (spelling.starts_with("operator") && IsTest(spelling.substr(8))) return false;
+            break;
+        }
+        default: break;
+        }
+        return std::any_of(kids.begin(), kids.end(), [&](CXCursor k) { return Carries(k, held); });
+    }
+
+    static std::string FirstToken(CXCursor c)
+    {
+        CXTranslationUnit tu = clang_Cursor_getTranslationUnit(c);
+        CXToken* tokens = nullptr;
+        unsigned n = 0;
+        clang_tokenize(tu, clang_getCursorExtent(c), &tokens, &n);
+        std::string first = n ? Text(clang_getTokenSpelling(tu, tokens[0])) : std::string();
+        clang_disposeTokens(tu, tokens, n);
+        return first;
     }
 
     static CXCursor Unwrapped(CXCursor e)
@@ -371,28 +432,30 @@ private:
         const std::vector<CXCursor> kids = Children(c);
         switch (c.kind) {
         case CXCursor_CXXThrowExpr:
-            if (kids.empty() || Reads(c, held)) flow.ends = true; // throw; passes it on whole
+            if (kids.empty() || Carries(c, held)) flow.ends = true; // throw; passes it on whole
             break;
         case CXCursor_VarDecl:
-            if (Reads(c, held)) held.insert(Text(clang_getCursorUSR(c)));
+            if (Carries(c, held)) held.insert(Text(clang_getCursorUSR(c)));
             break;
         case CXCursor_CXXForRangeStmt:
-            if (kids.size() >= 2 && Reads(kids[1], held)) held.insert(Text(clang_getCursorUSR(kids[0])));
+            if (kids.size() >= 2 && Carries(kids[1], held)) held.insert(Text(clang_getCursorUSR(kids[0])));
             break;
         case CXCursor_ReturnStmt:
-            // Handed back to the caller, which answers for it.
-            if (Reads(c, held)) flow.ends = true;
+            // Handed back by the catch's own function to its caller, which
+            // answers for it; what a called function returns is read where
+            // the call stands.
+            if (returnPasses_ && Carries(c, held)) flow.ends = true;
             break;
         case CXCursor_BinaryOperator:
         case CXCursor_CompoundAssignOperator:
             if (kids.size() == 2 && (c.kind == CXCursor_CompoundAssignOperator || IsAssignment(OperatorOf(c, kids[0]))) &&
-                Reads(kids[1], held))
+                Carries(kids[1], held))
                 Assign(kids[0], held, flow);
             break;
         case CXCursor_CallExpr: FollowCall(c, kids, held, flow); break;
         case CXCursor_CXXFunctionalCastExpr:
         case CXCursor_InitListExpr:
-            if (IsRecord(clang_getCursorType(c)) && Reads(c, held)) flow.ends = true;
+            if (IsRecord(clang_getCursorType(c)) && Carries(c, held)) flow.ends = true;
             break;
         default: break;
         }
@@ -406,20 +469,20 @@ private:
         if (spelling.starts_with("operator") && IsAssignment(spelling.substr(8)) && kids.size() >= 2) {
             // a = b through an operator: the first operand is assigned.
             bool rest = false;
-            for (size_t i = 1; i < kids.size() && !rest; ++i) rest = Reads(kids[i], held);
+            for (size_t i = 1; i < kids.size() && !rest; ++i) rest = Carries(kids[i], held);
             if (rest) Assign(kids[0], held, flow);
             return;
         }
         const int args = clang_Cursor_getNumArguments(c);
         std::vector<int> read;
         for (int i = 0; i < args; ++i)
-            if (Reads(clang_Cursor_getArgument(c, unsigned(i)), held)) read.push_back(i);
+            if (Carries(clang_Cursor_getArgument(c, unsigned(i)), held)) read.push_back(i);
         // The object of a member call: its method is given it, and a
         // container it is put in holds it.
         CXCursor object = clang_getNullCursor();
         if (!kids.empty() && kids[0].kind == CXCursor_MemberRefExpr && !Children(kids[0]).empty())
             object = Children(kids[0])[0];
-        const bool onHeld = !clang_Cursor_isNull(object) && Reads(object, held);
+        const bool onHeld = !clang_Cursor_isNull(object) && Carries(object, held);
         if (!clang_Cursor_isNull(object) && !read.empty())
             if (const std::string to = Named(object); !to.empty()) held.insert(to);
         if (read.empty() && !onHeld) return;
@@ -480,26 +543,20 @@ private:
         }
     }
 
-    bool Allowed(const std::string& file, unsigned first, unsigned last) const
-    {
-        std::ifstream in(root_ + file, std::ios::binary);
-        std::string line, lines;
-        for (unsigned n = 1; std::getline(in, line) && n <= last; ++n)
-            if (n >= first) lines += line + "\n";
-        return std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const auto& a) {
-            return file == a.file && lines.find(a.text) != std::string::npos;
-        });
-    }
-
-    void CheckCatch(CXCursor c, CXCursor function)
+    void CheckCatch(CXCursor c, CXCursor function, CXCursor named)
     {
         const std::vector<CXCursor> kids = Children(c);
         if (kids.empty()) return;
-        unsigned first = 0, last = 0;
+        unsigned first = 0;
         const std::string file = FileOf(c, &first);
-        clang_getExpansionLocation(clang_getRangeEnd(clang_getCursorExtent(c)), nullptr, &last, nullptr, nullptr);
-        if (file.empty() || Allowed(file, first, last)) return;
-        const std::string where = file + ":" + std::to_string(first);
+        if (file.empty()) return;
+        const bool typed = kids[0].kind == CXCursor_VarDecl;
+        const std::string in = clang_Cursor_isNull(named) ? std::string() : QualifiedName(named);
+        const std::string caught = typed ? QualifiedName(DeclOf(clang_getCursorType(kids[0]))) : "...";
+        if (std::any_of(std::begin(kAllowed), std::end(kAllowed),
+                        [&](const auto& a) { return in == a.function && caught == a.caught; }))
+            return;
+        const std::string where = file + ":" + std::to_string(first) + ": a catch of " + caught + " in " + in;
         std::set<std::string> held;
         if (kids[0].kind == CXCursor_VarDecl && !Text(clang_getCursorSpelling(kids[0])).empty())
             held.insert(Text(clang_getCursorUSR(kids[0])));
@@ -510,11 +567,13 @@ private:
             flow.ends = Ends(kids.back());
         }
         readsCurrent_ = true;
+        returnPasses_ = true;
         FollowAll(kids.back(), held, flow);
         readsCurrent_ = false;
         // What the catch put into the function's own variables, followed on
         // through the rest of the function.
         if (!flow.ends && !clang_Cursor_isNull(function)) FollowAll(function, held, flow);
+        returnPasses_ = false;
         std::lock_guard lock(findings_.mutex);
         findings_.catches[where] = {where, std::move(flow)};
     }
@@ -598,31 +657,57 @@ bool Reaches(const Findings& f, const std::pair<std::string, int>& call, std::se
                        [&](const auto& next) { return Reaches(f, next, seen); });
 }
 
+// The source's flags with NDEBUG the other way.
+SourceToCheck OtherConfiguration(const SourceToCheck& s)
+{
+    SourceToCheck other{s.file, {}};
+    bool release = false;
+    for (const std::string& a : s.args) {
+        if (a == "-DNDEBUG" || a.starts_with("-DNDEBUG=")) release = true;
+        else other.args.push_back(a);
+    }
+    if (!release) other.args.push_back("-DNDEBUG");
+    return other;
+}
+
 } // namespace
 
 FailureCheckResult CheckFailures(const std::vector<SourceToCheck>& sources, const fs::path& root)
 {
-    const GroupedParser parser(sources, root);
-    Findings findings;
+    // Each source as the build reads it, then, where it tests NDEBUG, as the
+    // other configuration does: what one leaves out the other reads.
+    std::vector<SourceToCheck> both = sources;
+    for (const SourceToCheck& s : sources)
+        if (SaysNdebug(s.file, root)) both.push_back(OtherConfiguration(s));
+    const GroupedParser parser(both, root);
+    Findings findings[2];
+    std::mutex mutex;
     std::set<std::string> unreadable;
-    InParallel(sources.size(), [&](CXIndex index, size_t i) {
+    InParallel(both.size(), [&](CXIndex index, size_t i) {
         CXTranslationUnit tu = nullptr;
         const std::string error = parser.Parse(index, i, &tu);
         if (!error.empty()) {
-            std::lock_guard lock(findings.mutex);
-            unreadable.insert(sources[i].file.string() + ": " + error);
+            std::lock_guard lock(mutex);
+            unreadable.insert(both[i].file.string() + ": " + error);
         } else {
-            Checker(root, findings).Run(tu);
+            Checker(root, findings[i / sources.size()]).Run(tu);
         }
         if (tu) clang_disposeTranslationUnit(tu);
     });
-    for (const auto& [where, c] : findings.catches) {
-        std::set<std::pair<std::string, int>> seen;
-        if (!c.flow.ends && std::none_of(c.flow.calls.begin(), c.flow.calls.end(),
-                                         [&](const auto& call) { return Reaches(findings, call, seen); }))
-            findings.breaks.insert(where + ": a catch whose failure reaches no throw, no failure of ours and no log call");
+    // What the sources read once say serves the other configuration too.
+    findings[1].functions.insert(findings[0].functions.begin(), findings[0].functions.end());
+    findings[1].fields.insert(findings[0].fields.begin(), findings[0].fields.end());
+    std::set<std::string> breaks;
+    for (Findings& f : findings) {
+        for (const auto& [where, c] : f.catches) {
+            std::set<std::pair<std::string, int>> seen;
+            if (!c.flow.ends && std::none_of(c.flow.calls.begin(), c.flow.calls.end(),
+                                             [&](const auto& call) { return Reaches(f, call, seen); }))
+                f.breaks.insert(where + ", whose failure reaches no throw, no failure of ours, no log call and no return");
+        }
+        breaks.insert(f.breaks.begin(), f.breaks.end());
     }
-    return {{findings.breaks.begin(), findings.breaks.end()}, {unreadable.begin(), unreadable.end()}};
+    return {{breaks.begin(), breaks.end()}, {unreadable.begin(), unreadable.end()}};
 }
 
 } // namespace nvtest

@@ -64,26 +64,36 @@ std::vector<std::string> WithoutExportMark(const std::vector<std::string>& args)
     return out;
 }
 
-// The <...> headers a source and the headers of ours it includes name, in
-// the order met.
-void LibraryHeaders(const fs::path& file, const fs::path& root, std::set<fs::path>& seen,
-                    std::vector<std::string>& found, std::set<std::string>& known)
+// Calls each(line) on the lines of a source and of the headers of ours it
+// includes (a quoted name below root or beside the file), each file once.
+void ForEachLine(const fs::path& file, const fs::path& root, std::set<fs::path>& seen,
+                 const std::function<void(const std::string&)>& each)
 {
     if (!seen.insert(file).second) return;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("#include ")) continue;
-        const std::string name = line.substr(10, line.find_first_of(">\"", 10) - 10);
-        if (line[9] == '<') {
-            if (known.insert(name).second) found.push_back(name);
-        } else if (line[9] == '"') {
-            for (const fs::path& at : {root / name, file.parent_path() / name})
-                if (fs::is_regular_file(at)) {
-                    LibraryHeaders(at.lexically_normal(), root, seen, found, known);
-                    break;
-                }
-        }
+        each(line);
+        if (!line.starts_with("#include \"")) continue;
+        const std::string name = line.substr(10, line.find('"', 10) - 10);
+        for (const fs::path& at : {root / name, file.parent_path() / name})
+            if (fs::is_regular_file(at)) {
+                ForEachLine(at.lexically_normal(), root, seen, each);
+                break;
+            }
     }
+}
+
+// The <...> headers a source and the headers of ours it includes name, in
+// the order met.
+void LibraryHeaders(const fs::path& file, const fs::path& root, std::vector<std::string>& found,
+                    std::set<std::string>& known)
+{
+    std::set<fs::path> seen;
+    ForEachLine(file, root, seen, [&](const std::string& line) {
+        if (!line.starts_with("#include <")) return;
+        const std::string name = line.substr(10, line.find('>', 10) - 10);
+        if (known.insert(name).second) found.push_back(name);
+    });
 }
 
 std::string ParseWith(CXIndex index, const SourceToCheck& s, const std::vector<std::string>& extra, CXTranslationUnit* tu,
@@ -149,9 +159,8 @@ GroupedParser::GroupedParser(const std::vector<SourceToCheck>& given, const fs::
         sources_.push_back(std::move(plain));
     }
     for (size_t i = 0; i < sources_.size(); ++i) {
-        std::set<fs::path> seen;
         std::set<std::string> known(groups_[groupOf_[i]].headers.begin(), groups_[groupOf_[i]].headers.end());
-        LibraryHeaders(sources_[i].file, root, seen, groups_[groupOf_[i]].headers, known);
+        LibraryHeaders(sources_[i].file, root, groups_[groupOf_[i]].headers, known);
     }
     char folderTemplate[] = "/tmp/nv-failure-check-XXXXXX";
     folder_ = ::mkdtemp(folderTemplate) ? folderTemplate : "";
@@ -181,6 +190,14 @@ std::string GroupedParser::Parse(CXIndex index, size_t i, CXTranslationUnit* tu)
         error = ParseWith(index, s, plain, tu);
     }
     return error;
+}
+
+bool SaysNdebug(const fs::path& file, const fs::path& root)
+{
+    std::set<fs::path> seen;
+    bool says = false;
+    ForEachLine(file, root, seen, [&](const std::string& line) { says = says || line.find("NDEBUG") != std::string::npos; });
+    return says;
 }
 
 std::vector<SourceToCheck> BuiltSources(const fs::path& buildDir, const fs::path& root,

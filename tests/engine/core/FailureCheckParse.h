@@ -19,6 +19,10 @@ std::string Text(CXString s);
 // processors (at most 8), each thread with its own index.
 void InParallel(size_t count, const std::function<void(CXIndex, size_t)>& each);
 
+// Whether a source or a header of ours it includes names NDEBUG: where the
+// two configurations of the build read it differently.
+bool SaysNdebug(const std::filesystem::path& file, const std::filesystem::path& root);
+
 class GroupedParser {
 public:
     GroupedParser(const std::vector<SourceToCheck>& sources, const std::filesystem::path& root);
