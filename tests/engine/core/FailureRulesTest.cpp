@@ -113,7 +113,7 @@ inline int n;
 TEST(FailureRules, EachRuleCatchesAPlantedBreak)
 {
     // The compiler's flags of a screen, which sees Qt's widgets and the tree.
-    const auto built = nvtest::BuiltSources(NV_BINARY_DIR, NV_SOURCE_DIR, {"ledger/master"});
+    const auto built = nvtest::BuiltSources(NV_BINARY_DIR, NV_SOURCE_DIR, {"ledger/master/window"});
     ASSERT_FALSE(built.empty());
     nvtest::TempDir dir;
     const fs::path root = fs::canonical(dir.path());
