@@ -42,10 +42,12 @@ function(nv_folder_library target folder)
   endif()
 endfunction()
 
-# One GoogleTest program per test folder.
-#   nv_folder_tests(<folder under tests/> LINK <targets>...)
+# One GoogleTest program per test folder. A HEADLESS program tests classes
+# without a window: its tests run with no GUI platform and no display, and it
+# checks that no library of Qt's GUI is loaded in it.
+#   nv_folder_tests(<folder under tests/> [HEADLESS] LINK <targets>...)
 function(nv_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS" "" "LINK" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT _src)
     return()
@@ -56,8 +58,17 @@ function(nv_folder_tests folder)
   target_link_libraries(${_name} PRIVATE ${ARG_LINK} nv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${_name} PRIVATE
       NV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  if(ARG_HEADLESS)
+    target_sources(${_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/headless/NoWindowSystemTest.cpp)
+    # The launcher its tests run through (this CMake's only per-program one)
+    # takes the GUI platform and the displays away, whatever the caller set.
+    set_target_properties(${_name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "env;-u;QT_QPA_PLATFORM;-u;DISPLAY;-u;WAYLAND_DISPLAY")
+    gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  endif()
 endfunction()
 include(NvPlugins)
 

@@ -6,19 +6,19 @@
 #include "platform/core/Failure.h"
 #include "platform/ui/Prompt.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include <unordered_map>
 
 namespace nv {
 
 namespace {
 
-// The hourglass until restored or the scope ends.
+// The window's hourglass until restored or the scope ends.
 class Hourglass {
 public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    explicit Hourglass(const std::function<void(bool)>& busy) : busy_(busy)
+    {
+        if (busy_) busy_(true);
+    }
     ~Hourglass() { Restore(); }
     Hourglass(const Hourglass&) = delete;
     Hourglass& operator=(const Hourglass&) = delete;
@@ -26,10 +26,11 @@ public:
     {
         if (!on_) return;
         on_ = false;
-        QGuiApplication::restoreOverrideCursor();
+        if (busy_) busy_(false);
     }
 
 private:
+    const std::function<void(bool)>& busy_;
     bool on_ = true;
 };
 
@@ -39,7 +40,7 @@ struct FailureAlreadyShown : Failure {};
 class JobRun {
 public:
     JobRun(const ObjectRef& control, const DrawingJob& job, const PrintContext& context)
-        : ink_(control), job_(job), context_(context)
+        : ink_(control), job_(job), context_(context), hourglass_(context.Busy)
     {
     }
 

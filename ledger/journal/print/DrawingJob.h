@@ -10,6 +10,7 @@
 #include "platform/automation/Dispatch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct DrawingJob {
 struct PrintContext {
     StatusBarPanels* Status = nullptr;
     QWidget* Parent = nullptr;
+    // The window's busy cursor: on while the control works, off before a
+    // message that waits for the person and at the end.
+    std::function<void(bool on)> Busy;
 };
 
 // True when every page went out and the output was ended.

@@ -6,9 +6,18 @@
 #include "ledger/journal/window/PreviewViewer.h"
 #include "platform/automation/Automation.h"
 
+#include <QGuiApplication>
+
 namespace nv {
 
 namespace {
+
+// The wait cursor a print asks for while the control works.
+void ShowBusy(bool on)
+{
+    if (on) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else QGuiApplication::restoreOverrideCursor();
+}
 
 // The control only prints, so it stays hidden on the journal window, which
 // owns it from the first print on.
@@ -40,7 +49,7 @@ JournalPrinting& JournalDialog::Printing()
 {
     if (printing_) return *printing_;
     printing_.emplace(*book_, opening_->Db(), opening_->Settings(), opening_->PortraitSummary(),
-                      PrintContext{static_cast<StatusBarPanels*>(this), this}, follow_);
+                      PrintContext{static_cast<StatusBarPanels*>(this), this, ShowBusy}, follow_);
     if (ink_) printing_->SetDrawingControl(ink_);
     return *printing_;
 }

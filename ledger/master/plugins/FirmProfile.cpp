@@ -1,3 +1,3 @@
-#include "ledger/master/CompanyClass.h"
+#include "ledger/master/window/CompanyClass.h"
 
 NV_DEFINE_PLUGIN({"FirmProfile.companyClass", nullptr, "companyClass", nullptr, &nv::CreateCompanyClass})

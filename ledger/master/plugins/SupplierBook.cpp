@@ -1,3 +1,3 @@
-#include "ledger/master/PartyRegisterEntry.h"
+#include "ledger/master/window/PartyRegisterEntry.h"
 
 NV_DEFINE_PLUGIN({"SupplierBook.shiiresakiClass", nullptr, "shiiresakiClass", nullptr, &nv::CreateSupplierBook})

@@ -1,6 +1,6 @@
 #include "engine/core/EngineLog.h"
-#include "ledger/shell/MenuForm.h"
-#include "ledger/shell/ProgramName.h"
+#include "ledger/shell/window/MenuForm.h"
+#include "ledger/shell/window/ProgramName.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtTranslation.h"

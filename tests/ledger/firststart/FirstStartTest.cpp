@@ -17,7 +17,7 @@
 #include "engine/core/EngineLog.h"
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/LedgerSchema.h"
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/MenuForm.h"
 #include "platform/automation/Automation.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileErrors.h"

@@ -9,7 +9,7 @@
 
 #include "ledger/common/CompanyFile.h"
 #include "ledger/common/LedgerSchema.h"
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/MenuForm.h"
 #include "platform/ui/AutoPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestApp.h"

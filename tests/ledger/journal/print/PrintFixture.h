@@ -98,7 +98,11 @@ struct PrintProcedureTest : ::testing::Test {
     nv::ui::ScriptedPrompt* script = new nv::ui::ScriptedPrompt;
     nv::ui::ScopedPrompt scope{std::unique_ptr<nv::ui::Prompt>(script)};
     StatusLog status;
-    nv::PrintContext context{&status, nullptr};
+    // The busy cursor as the journal window shows it.
+    nv::PrintContext context{&status, nullptr, [](bool on) {
+                                 if (on) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                                 else QGuiApplication::restoreOverrideCursor();
+                             }};
     nv::CompanySettings settings;
     nv::PartyRecord party;
 

@@ -1,4 +1,4 @@
-#include "ledger/master/ControlTable.h"
+#include "ledger/master/window/ControlTable.h"
 
 #include "platform/ui/DesignUnits.h"
 

@@ -3,7 +3,7 @@
 // ProgID file naming the built registers and journals with a recording
 // input-method component, and the hints that component was given.
 #include "support/TestApp.h"
-#include "PartyTestDb.h"
+#include "ledger/master/PartyTestDb.h"
 
 #include "ledger/common/CompanyFile.h"
 

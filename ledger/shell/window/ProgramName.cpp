@@ -1,6 +1,6 @@
-#include "ledger/shell/ProgramName.h"
+#include "ledger/shell/window/ProgramName.h"
 
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/MenuForm.h"
 #include "platform/ui/ProgramIcon.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ledger/shell/HelpWindow.h"
+#include "ledger/shell/window/HelpWindow.h"
 
 #include "engine/core/EngineLog.h"
 #include "platform/ui/MessagePath.h"

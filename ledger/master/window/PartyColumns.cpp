@@ -1,4 +1,4 @@
-#include "ledger/master/PartyColumns.h"
+#include "ledger/master/window/PartyColumns.h"
 
 #include "platform/ui/DesignUnits.h"
 

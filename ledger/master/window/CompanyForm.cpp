@@ -1,9 +1,9 @@
-#include "ledger/master/CompanyForm.h"
+#include "ledger/master/window/CompanyForm.h"
 
 #include "ledger/common/ShownFailure.h"
-#include "ledger/master/CloseUnsaved.h"
-#include "ledger/master/ItemNameForm.h"
-#include "ledger/master/OutcomePrompt.h"
+#include "ledger/master/window/CloseUnsaved.h"
+#include "ledger/master/window/ItemNameForm.h"
+#include "ledger/master/window/OutcomePrompt.h"
 #include "platform/core/Failure.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/Prompt.h"

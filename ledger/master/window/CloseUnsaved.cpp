@@ -1,4 +1,4 @@
-#include "ledger/master/CloseUnsaved.h"
+#include "ledger/master/window/CloseUnsaved.h"
 
 #include "engine/core/EngineLog.h"
 #include "platform/ui/Prompt.h"

@@ -1,8 +1,8 @@
 // The menu window itself: controls, menus and the window events.
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/MenuForm.h"
 
 #include "ledger/shell/ComponentCalls.h"
-#include "ledger/shell/ComponentFailure.h"
+#include "ledger/shell/window/ComponentFailure.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/Prompt.h"
 

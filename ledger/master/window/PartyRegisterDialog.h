@@ -3,9 +3,9 @@
 // table of controls over a PartyRegister, which holds the rows and does the
 // work. The window forwards what is typed and clicked, asks the person the
 // register's questions and shows what each step came to.
-#include "ledger/master/ControlTable.h"
-#include "ledger/master/PartyColumns.h"
-#include "ledger/master/PartyGridModel.h"
+#include "ledger/master/window/ControlTable.h"
+#include "ledger/master/window/PartyColumns.h"
+#include "ledger/master/window/PartyGridModel.h"
 #include "ledger/master/PartyRegister.h"
 #include "platform/ui/Prompt.h"
 

@@ -1,9 +1,9 @@
 // What the menu does: the start and the exit shown from the books' work,
 // the hand-over to the components, and help.
 #include "ledger/shell/ComponentCalls.h"
-#include "ledger/shell/ComponentFailure.h"
-#include "ledger/shell/HelpWindow.h"
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/ComponentFailure.h"
+#include "ledger/shell/window/HelpWindow.h"
+#include "ledger/shell/window/MenuForm.h"
 
 #include "platform/core/Failure.h"
 #include "platform/core/Paths.h"

@@ -3,7 +3,7 @@
 // components by ProgID, help, and the exit with its backup offer. The work
 // on the books is MenuBooks's; the window asks its questions and shows what
 // it says.
-#include "ledger/shell/HelpWindow.h"
+#include "ledger/shell/window/HelpWindow.h"
 #include "ledger/shell/MenuBooks.h"
 #include "platform/ui/Prompt.h"
 

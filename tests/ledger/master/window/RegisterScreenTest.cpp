@@ -5,8 +5,8 @@
 #include "RegisterFixture.h"
 
 #include "engine/core/EngineLog.h"
-#include "ledger/master/ControlTable.h"
-#include "ledger/master/PartyRegisterDialog.h"
+#include "ledger/master/window/ControlTable.h"
+#include "ledger/master/window/PartyRegisterDialog.h"
 #include "platform/ui/AutoPrompt.h"
 
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #pragma once
 // The supplier and customer register's form as its table of controls.
-#include "ledger/master/ControlTable.h"
+#include "ledger/master/window/ControlTable.h"
 
 #include <span>
 

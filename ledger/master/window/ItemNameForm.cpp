@@ -1,9 +1,9 @@
-#include "ledger/master/ItemNameForm.h"
+#include "ledger/master/window/ItemNameForm.h"
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/ImeHint.h"
-#include "ledger/master/CloseUnsaved.h"
-#include "ledger/master/ControlTable.h"
+#include "ledger/master/window/CloseUnsaved.h"
+#include "ledger/master/window/ControlTable.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WidgetHandle.h"

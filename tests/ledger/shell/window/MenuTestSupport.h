@@ -2,7 +2,7 @@
 // A menu on a temporary data folder and a scripted prompt, with the stub
 // components registered through a ProgID file of its own, or the build's own.
 #include "ledger/common/CompanyFile.h"
-#include "ledger/shell/MenuForm.h"
+#include "ledger/shell/window/MenuForm.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "support/TempDir.h"
 

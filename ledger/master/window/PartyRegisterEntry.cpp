@@ -1,8 +1,8 @@
-#include "ledger/master/PartyRegisterEntry.h"
+#include "ledger/master/window/PartyRegisterEntry.h"
 
 #include "ledger/common/CompanySettings.h"
 #include "ledger/common/EntryVariants.h"
-#include "ledger/master/PartyRegisterDialog.h"
+#include "ledger/master/window/PartyRegisterDialog.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "ledger/master/OutcomePrompt.h"
+#include "ledger/master/window/OutcomePrompt.h"
 
 #include "platform/ui/Prompt.h"
 

@@ -1,4 +1,4 @@
-#include "ledger/shell/ComponentFailure.h"
+#include "ledger/shell/window/ComponentFailure.h"
 
 #include "platform/automation/Status.h"
 #include "engine/core/EngineLog.h"

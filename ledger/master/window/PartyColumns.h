@@ -3,7 +3,7 @@
 // drawn width, or as wide as its caption needs, and as rows are read widened
 // to show its values whole (a postcode, a name) up to sixteen full-width
 // characters; a longer value is cut there.
-#include "ledger/master/PartyGridModel.h"
+#include "ledger/master/window/PartyGridModel.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "ledger/master/CompanyClass.h"
+#include "ledger/master/window/CompanyClass.h"
 
 #include "ledger/common/ModuleGlobal.h"
-#include "ledger/master/CompanyForm.h"
+#include "ledger/master/window/CompanyForm.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>

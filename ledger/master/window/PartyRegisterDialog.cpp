@@ -1,7 +1,7 @@
-#include "ledger/master/PartyRegisterDialog.h"
+#include "ledger/master/window/PartyRegisterDialog.h"
 
-#include "ledger/master/CloseUnsaved.h"
-#include "ledger/master/PartyRegisterControls.h"
+#include "ledger/master/window/CloseUnsaved.h"
+#include "ledger/master/window/PartyRegisterControls.h"
 #include "platform/ui/DesignUnits.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/WidgetHandle.h"

@@ -3,7 +3,7 @@
 // lays its controls out from a table, forwards every edit to the editor and
 // shows what the editor's steps return; the questions are put here.
 #include "ledger/master/CompanyEditor.h"
-#include "ledger/master/ControlTable.h"
+#include "ledger/master/window/ControlTable.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDialog>

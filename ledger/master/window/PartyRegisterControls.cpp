@@ -1,4 +1,4 @@
-#include "ledger/master/PartyRegisterControls.h"
+#include "ledger/master/window/PartyRegisterControls.h"
 
 #include "ledger/master/PartyBook.h"
 

@@ -1,4 +1,4 @@
-#include "ledger/master/PartyGridModel.h"
+#include "ledger/master/window/PartyGridModel.h"
 
 #include <QBrush>
 #include <QColor>
