@@ -13,12 +13,12 @@
 #include "ledger/common/LedgerSchema.h"
 #include "platform/automation/Automation.h"
 
+#include "FirstPaintEnd.h"
 #include "LedgerBooks.h"
 #include "PeerRatio.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTableView>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -70,33 +70,7 @@ nv::Variant Array(std::vector<nv::Variant> items)
     return nv::MakeArray(std::move(items));
 }
 
-// Stops the clock when the journal window's first paint has ended: a zero
-// timer started at its first paint event runs once every widget of that
-// paint is drawn. The grid must show the party's lines and the new line.
-class FirstPaintEnd : public QObject {
-public:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point painted;
-    int rowsShown = -1;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Paint || seen_ || !w || !qobject_cast<QDialog*>(w->window())) return false;
-        seen_ = true;
-        auto* dialog = static_cast<QDialog*>(w->window());
-        QTimer::singleShot(0, dialog, [this, dialog] {
-            painted = Clock::now();
-            if (auto* grid = dialog->findChild<QTableView*>("DBGrid1"); grid && grid->isVisible() && grid->model())
-                rowsShown = grid->model()->rowCount();
-            dialog->reject();
-        });
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
+using nvbench::FirstPaintEnd;
 
 DataFolder& Data()
 {
