@@ -4,7 +4,8 @@
 // creates them, opened 0 ms and 300 ms after the menu's start has opened
 // the books (which starts their check on a thread of its own), and the
 // journal opened right after another program saved into books this
-// process had checked. Books of about 120 MB against 3 MB in alternate
+// process had checked. Books of about 120 MB against 3 MB (the same 50
+// parties, the large ones with a 51st of a long journal) in alternate
 // rounds, each timed from the screen's call to the end of its first paint.
 // Before each round another program saves into the books, so that the
 // process knows them no better than a program just started. Also the
@@ -58,10 +59,13 @@ struct DataFolder {
     DataFolder()
     {
         dir = std::filesystem::temp_directory_path() / ("nv-bench-books-check-" + std::to_string(getpid()));
-        const int64_t largeMegabytes = nvbench::ShortMode() ? 12 : 120;
+        // The large books hold the same parties and one more of a long
+        // journal (about 55 bytes a line), so the register shows as many
+        // rows in both.
+        const int64_t longLines = (nvbench::ShortMode() ? 12 : 120) * 18000;
         for (int b = kSmall; b <= kLarge; ++b) {
             const std::filesystem::path folder = dir / ("book" + std::to_string(b));
-            nvbench::MakeBooks(folder, {50, 0, b == kLarge ? largeMegabytes : 0});
+            nvbench::MakeBooks(folder, {50, b == kLarge ? longLines : 0, 0});
             folders[b] = folder.string() + "/";
             nv::Database d = nv::Database::Open(Db(b), nv::OpenMode::ReadOnly);
             parties[b] = nv::IntegerOf(d.QueryValue("SELECT count(*) FROM \"仕入れ先\"")).value_or(0);
@@ -157,28 +161,12 @@ std::pair<double, int> OpenScreen(Screen screen, int book)
     s.EndYear = 2006, s.EndMonth = 3, s.EndDay = 31;
     s.PurchaseClosingDay = "末日";
     nv::Variant folder(Data().folders[book]), mode(int16_t{1}), settings = nv::SettingsArrayOf(s);
-    std::vector<nv::Variant> record{nv::Variant(float(kParty))};
-    for (int i = 1; i <= 10; ++i) record.emplace_back(std::string(i == 8 ? "末日" : ""));
-    record.emplace_back(int32_t{1000});
-    record.emplace_back();
-    nv::Variant party = nv::MakeArray(std::move(record));
+    nv::Variant party = nvbench::PartyRecord(kParty);
     std::vector<nv::Variant> args{nv::Variant::ByRef(&folder), nv::Variant::ByRef(&mode),
                                   nv::Variant::ByRef(&settings)};
     if (screen == kJournal) args.push_back(nv::Variant::ByRef(&party));
-    FirstPaintEnd end;
-    qApp->installEventFilter(&end);
-    // A screen that never paints ends the run, not the process.
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    stuck.start(30000);
-    nv::ObjectRef o = nv::CreateObject(screen == kJournal ? "PurchaseJournal.shiiredataClass" : "SupplierBook.shiiresakiClass");
-    const Clock::time_point start = Clock::now();
-    o.CallArgs("fcFrmOp", args);
-    qApp->removeEventFilter(&end);
-    return {std::chrono::duration<double>(end.painted - start).count(), end.rowsShown};
+    return nvbench::OpenToFirstPaint(screen == kJournal ? "PurchaseJournal.shiiredataClass" : "SupplierBook.shiiresakiClass",
+                                     args);
 }
 
 struct Round {

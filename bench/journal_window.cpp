@@ -70,8 +70,6 @@ nv::Variant Array(std::vector<nv::Variant> items)
     return nv::MakeArray(std::move(items));
 }
 
-using nvbench::FirstPaintEnd;
-
 DataFolder& Data()
 {
     static DataFolder data;
@@ -113,27 +111,10 @@ std::pair<double, int> OpenWindow(int book, int64_t party)
     std::vector<nv::Variant> settings(23);
     settings[8] = 2005.0f, settings[9] = 4.0f, settings[10] = 1.0f;
     settings[11] = 2006.0f, settings[12] = 3.0f, settings[13] = 31.0f;
-    std::vector<nv::Variant> record{nv::Variant(float(party))};
-    for (int i = 1; i <= 10; ++i) record.emplace_back(std::string(i == 8 ? "末日" : ""));
-    record.emplace_back(int32_t{1000});
-    record.emplace_back();
-    FirstPaintEnd end;
-    qApp->installEventFilter(&end);
-    // A window that never paints ends the run, not the process.
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    stuck.start(30000);
-    nv::ObjectRef o = nv::CreateObject("PurchaseJournal.shiiredataClass");
-    nv::Variant f(Data().folders[book]), m(int16_t{1}), s = Array(settings), p = Array(record);
+    nv::Variant f(Data().folders[book]), m(int16_t{1}), s = Array(settings), p = nvbench::PartyRecord(party);
     std::vector<nv::Variant> args{nv::Variant::ByRef(&f), nv::Variant::ByRef(&m), nv::Variant::ByRef(&s),
                                   nv::Variant::ByRef(&p)};
-    const FirstPaintEnd::Clock::time_point start = FirstPaintEnd::Clock::now();
-    o.CallArgs("fcFrmOp", args);
-    qApp->removeEventFilter(&end);
-    return {std::chrono::duration<double>(end.painted - start).count(), end.rowsShown};
+    return nvbench::OpenToFirstPaint("PurchaseJournal.shiiredataClass", args);
 }
 
 // An edit of the party's second line saved as a screen saves it: through the

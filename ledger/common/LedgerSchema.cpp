@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +182,7 @@ struct RunningCheck {
 // SQLite's steps between two looks at how far a check has gone, and about
 // how many the integrity check takes for each page of a ledger file.
 constexpr int kStepsPerLook = 10000;
+constexpr int kCheckNiceness = 5;
 constexpr int64_t kStepsPerPage = 2600;
 
 int CountSteps(void* arg)
@@ -212,6 +214,8 @@ BackgroundChecks gBackground;
 
 void CheckInBackground(const std::string& path, const FileKey& key, std::shared_ptr<RunningCheck> running)
 {
+    // On a busy machine the check gives way to the screens' painting.
+    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kCheckNiceness);
     PageCheck check = PageCheck::NotRun;
     try {
         Database db = Database::Open(path, OpenMode::ReadWrite);
@@ -251,7 +255,7 @@ void StartCheck(const std::string& path, const FileKey& key)
 
 // How often a write waiting for a check lets the screen paint and say how
 // far the check has gone.
-constexpr auto kWaitSlice = std::chrono::milliseconds(15);
+constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 
 constexpr const char* kCheckingText = "補助簿DBを検査しています…";
 

@@ -39,13 +39,14 @@ void CreateEmptyLedgerDatabase(const std::string& path);
 // megabyte; a smaller one is checked as it opens) runs on a thread of its
 // own and the open returns at once, for the screens to read and paint: the
 // connection's first write waits for the check, telling the person how far
-// it has gone through TellWaitStep, and is refused with the damaged file's notice, a
-// DbError, when the check finds damage. What the screens open.
+// it has gone (TellWaitStep), and is refused with the damaged file's
+// notice, a DbError, when the check finds damage. What the screens open.
 enum class LedgerPageCheck { Before, Background };
 Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck = LedgerPageCheck::Before);
 
 // Waits as a write does for the check of the file at path, when one runs.
 void WaitForLedgerCheck(const std::string& path);
+
 // How many page checks this process has run.
 int LedgerDatabaseChecks();
 // An empty ledger database in memory, made once per process (fuzz targets).

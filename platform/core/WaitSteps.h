@@ -1,7 +1,7 @@
 #pragma once
 // How a thread that waits for work running elsewhere (a check of the books
 // on a thread of its own) tells the person, and lets the screen paint: one
-// step about every 15 ms while the wait lasts, then one that ends it. The
+// step about every 10 ms while the wait lasts, then one that ends it. The
 // user interface library sets the handler as it loads; without one a step
 // does nothing, so code without a screen waits the same way.
 #include <functional>

@@ -523,18 +523,22 @@ TEST_F(Schema, AScreensFirstWriteWaitsForTheCheckOfBigBooks)
             write();
             EXPECT_EQ(IntegerOf(screen.QueryValue("SELECT count(*) FROM \"品名\"")).value(), 1);
         } else {
-            for (int again = 0; again < 2; ++again) try {
+            for (int again = 0; again < 2; ++again) {
+                try {
                     write();
                     ADD_FAILURE() << "written";
                 } catch (const DbError& e) {
                     EXPECT_NE(std::string(e.what()).find("補助簿DBが壊れています"), std::string::npos) << e.what();
                     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
                 }
+            }
             screen.Close();
             EXPECT_EQ(nvtest::ReadFileBytes(file), was);
         }
         for (const WaitStep& s : steps) EXPECT_EQ(s.text, "補助簿DBを検査しています…");
-        if (!steps.empty()) EXPECT_TRUE(steps.back().ended);
+        if (!steps.empty()) {
+            EXPECT_TRUE(steps.back().ended);
+        }
     }
     SetWaitStepHandler(before);
 }
