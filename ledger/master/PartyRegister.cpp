@@ -64,7 +64,7 @@ StepOutcome PartyRegister::Open()
         source_ = book_->AllRows();
     } catch (const Failure& e) {
         StepOutcome failed = FailedStep(e);
-        if (!BooksBusy(e)) failed.said = kNoDatabaseMessage;
+        if (!BooksBusy(e) && !BooksDamaged(e)) failed.said = kNoDatabaseMessage;
         return failed;
     }
     return StepOutcome::Done();

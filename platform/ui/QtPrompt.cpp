@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -244,6 +245,10 @@ void QtPrompt::ShowProgress(const Progress& p)
         progress_->setAttribute(Qt::WA_DeleteOnClose);
     }
     progress_->setLabelText(p.text);
+    // Wide enough for its words and for the title with the window's buttons.
+    const QFontMetrics metrics = progress_->fontMetrics();
+    progress_->setMinimumWidth(std::max(metrics.horizontalAdvance(p.text), metrics.horizontalAdvance(Title({}))) +
+                               8 * metrics.height());
     // A range of none shows a busy bar.
     progress_->setRange(0, p.percent < 0 ? 0 : 100);
     if (p.percent >= 0) progress_->setValue(p.percent);

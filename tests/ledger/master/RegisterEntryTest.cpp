@@ -146,6 +146,25 @@ TEST_F(RegisterEntry, MissingDatabaseShowsItsMessageAndReturns)
     EXPECT_EQ(script->Messages(), QStringList{"補助簿DBが作成されていません。HELPの補助簿のインストールを参照して補助簿DBを作成してください。"});
 }
 
+// A damaged page the register reads is refused as SQLite reports it, in
+// Japanese and naming the file, on the register's status line.
+TEST_F(RegisterEntry, ADamagedPageItReadsIsSaidNamingTheFile)
+{
+    const int64_t root = IntegerOf(t.db.QueryValue("SELECT rootpage FROM sqlite_schema WHERE name = '仕入れ先'")).value();
+    const int64_t pageSize = IntegerOf(t.db.QueryValue("PRAGMA page_size")).value();
+    t.db.Close();
+    std::string bytes = nvtest::ReadFileBytes(t.path);
+    bytes[size_t((root - 1) * pageSize)] = '\x7f';
+    nvtest::WriteFileBytes(t.path, bytes);
+    Run("SupplierBook.shiiresakiClass", 1, [&](QWidget* d) {
+        QString said;
+        for (QLabel* l : d->findChild<QStatusBar*>("stt1")->findChildren<QLabel*>()) said += l->text();
+        EXPECT_TRUE(said.startsWith("データベースファイルが壊れているか")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(t.path))) << said.toStdString();
+    });
+    EXPECT_EQ(nvtest::ReadFileBytes(t.path), bytes);
+}
+
 // Books of 100 MB with a damaged page the register does not read: the
 // register opens on them at once while their check runs, and its 登録 waits
 // for the check, saying so, and is refused when the check finds the damage,
