@@ -236,15 +236,7 @@ void BM_ScreenOpenLargeBookVsSmall(benchmark::State& state)
             blocked = std::max(blocked, r.blockedMs);
         }
     }
-    if (large.empty()) return;
-    const double bestLarge = *std::min_element(large.begin(), large.end());
-    const double bestSmall = *std::min_element(small.begin(), small.end());
-    state.counters["ms"] = bestLarge * 1e3;
-    state.counters["small_ms"] = bestSmall * 1e3;
-    state.counters["med_ms"] = nvbench::Median(large) * 1e3;
-    state.counters["small_med_ms"] = nvbench::Median(small) * 1e3;
-    state.counters["large_over_small"] = bestLarge / bestSmall;
-    state.counters["large_over_small_med"] = nvbench::Median(large) / nvbench::Median(small);
+    nvbench::ReportLargeOverSmall(state, large, small);
     state.counters["blocked_ms"] = blocked;
     if (!problem.empty()) state.SkipWithError(problem.c_str());
 }

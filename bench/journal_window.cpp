@@ -200,15 +200,7 @@ void BM_JournalWindowLargeBookVsSmall(benchmark::State& state)
         large.push_back(round(kLarge));
         small.push_back(round(kSmall));
     }
-    if (large.empty()) return;
-    const double bestLarge = *std::min_element(large.begin(), large.end());
-    const double bestSmall = *std::min_element(small.begin(), small.end());
-    state.counters["ms"] = bestLarge * 1e3;
-    state.counters["small_ms"] = bestSmall * 1e3;
-    state.counters["med_ms"] = nvbench::Median(large) * 1e3;
-    state.counters["small_med_ms"] = nvbench::Median(small) * 1e3;
-    state.counters["large_over_small"] = bestLarge / bestSmall;
-    state.counters["large_over_small_med"] = nvbench::Median(large) / nvbench::Median(small);
+    nvbench::ReportLargeOverSmall(state, large, small);
     if (!right) state.SkipWithError("a round showed the wrong lines");
 }
 BENCHMARK(BM_JournalWindowLargeBookVsSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
