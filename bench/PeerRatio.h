@@ -132,4 +132,22 @@ inline bool Checked(benchmark::State& state, const std::string& problem)
     return false;
 }
 
+// Rounds in a large book against a small one, in turn: the best round of
+// each ("ms", "small_ms"), their medians ("med_ms", "small_med_ms"), and the
+// large book's time over the small one's, best against best
+// ("large_over_small") and median against median ("_med").
+inline void ReportLargeOverSmall(benchmark::State& state, const std::vector<double>& large,
+                                 const std::vector<double>& small)
+{
+    if (large.empty() || small.empty()) return;
+    const double bestLarge = *std::min_element(large.begin(), large.end());
+    const double bestSmall = *std::min_element(small.begin(), small.end());
+    state.counters["ms"] = bestLarge * 1e3;
+    state.counters["small_ms"] = bestSmall * 1e3;
+    state.counters["med_ms"] = Median(large) * 1e3;
+    state.counters["small_med_ms"] = Median(small) * 1e3;
+    state.counters["large_over_small"] = bestLarge / bestSmall;
+    state.counters["large_over_small_med"] = Median(large) / Median(small);
+}
+
 } // namespace nvbench

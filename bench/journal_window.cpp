@@ -13,12 +13,12 @@
 #include "ledger/common/LedgerSchema.h"
 #include "platform/automation/Automation.h"
 
+#include "FirstPaintEnd.h"
 #include "LedgerBooks.h"
 #include "PeerRatio.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTableView>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -70,34 +70,6 @@ nv::Variant Array(std::vector<nv::Variant> items)
     return nv::MakeArray(std::move(items));
 }
 
-// Stops the clock when the journal window's first paint has ended: a zero
-// timer started at its first paint event runs once every widget of that
-// paint is drawn. The grid must show the party's lines and the new line.
-class FirstPaintEnd : public QObject {
-public:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point painted;
-    int rowsShown = -1;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Paint || seen_ || !w || !qobject_cast<QDialog*>(w->window())) return false;
-        seen_ = true;
-        auto* dialog = static_cast<QDialog*>(w->window());
-        QTimer::singleShot(0, dialog, [this, dialog] {
-            painted = Clock::now();
-            if (auto* grid = dialog->findChild<QTableView*>("DBGrid1"); grid && grid->isVisible() && grid->model())
-                rowsShown = grid->model()->rowCount();
-            dialog->reject();
-        });
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
-
 DataFolder& Data()
 {
     static DataFolder data;
@@ -139,27 +111,10 @@ std::pair<double, int> OpenWindow(int book, int64_t party)
     std::vector<nv::Variant> settings(23);
     settings[8] = 2005.0f, settings[9] = 4.0f, settings[10] = 1.0f;
     settings[11] = 2006.0f, settings[12] = 3.0f, settings[13] = 31.0f;
-    std::vector<nv::Variant> record{nv::Variant(float(party))};
-    for (int i = 1; i <= 10; ++i) record.emplace_back(std::string(i == 8 ? "末日" : ""));
-    record.emplace_back(int32_t{1000});
-    record.emplace_back();
-    FirstPaintEnd end;
-    qApp->installEventFilter(&end);
-    // A window that never paints ends the run, not the process.
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    stuck.start(30000);
-    nv::ObjectRef o = nv::CreateObject("PurchaseJournal.shiiredataClass");
-    nv::Variant f(Data().folders[book]), m(int16_t{1}), s = Array(settings), p = Array(record);
+    nv::Variant f(Data().folders[book]), m(int16_t{1}), s = Array(settings), p = nvbench::PartyRecord(party);
     std::vector<nv::Variant> args{nv::Variant::ByRef(&f), nv::Variant::ByRef(&m), nv::Variant::ByRef(&s),
                                   nv::Variant::ByRef(&p)};
-    const FirstPaintEnd::Clock::time_point start = FirstPaintEnd::Clock::now();
-    o.CallArgs("fcFrmOp", args);
-    qApp->removeEventFilter(&end);
-    return {std::chrono::duration<double>(end.painted - start).count(), end.rowsShown};
+    return nvbench::OpenToFirstPaint("PurchaseJournal.shiiredataClass", args);
 }
 
 // An edit of the party's second line saved as a screen saves it: through the
@@ -245,15 +200,7 @@ void BM_JournalWindowLargeBookVsSmall(benchmark::State& state)
         large.push_back(round(kLarge));
         small.push_back(round(kSmall));
     }
-    if (large.empty()) return;
-    const double bestLarge = *std::min_element(large.begin(), large.end());
-    const double bestSmall = *std::min_element(small.begin(), small.end());
-    state.counters["ms"] = bestLarge * 1e3;
-    state.counters["small_ms"] = bestSmall * 1e3;
-    state.counters["med_ms"] = nvbench::Median(large) * 1e3;
-    state.counters["small_med_ms"] = nvbench::Median(small) * 1e3;
-    state.counters["large_over_small"] = bestLarge / bestSmall;
-    state.counters["large_over_small_med"] = nvbench::Median(large) / nvbench::Median(small);
+    nvbench::ReportLargeOverSmall(state, large, small);
     if (!right) state.SkipWithError("a round showed the wrong lines");
 }
 BENCHMARK(BM_JournalWindowLargeBookVsSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

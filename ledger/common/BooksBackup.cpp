@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "ledger/common/CompanySettings.h"
+#include "ledger/common/LedgerSchema.h"
 #include "ledger/common/ModuleGlobal.h"
 #include "ledger/common/ShownFailure.h"
 #include "platform/core/Failure.h"
@@ -71,6 +72,9 @@ StepOutcome BooksBackup::Backup(const std::string& chosen) const
     if (from == to || (fs::exists(to, ec) && fs::equivalent(from, to, ec)))
         return Refused("補助簿DBそのものにはバックアップできません: " + to);
     if (!fs::is_regular_file(from, ec)) return Refused("補助簿DBがありません: " + from);
+    // A check of the books still running ends first, as for a write: the
+    // copy does not slow it, and a damaged file is known before it is kept.
+    WaitForLedgerCheck(from);
     return Copied("バックアップを作成できません: " + to + "\n", [&] {
         Database db = Database::Open(from, OpenMode::ReadOnly);
         db.BackupTo(to);

@@ -6,16 +6,21 @@
 #include "platform/core/FileErrors.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/OnFailure.h"
+#include "platform/core/WaitSteps.h"
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -24,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +150,9 @@ std::optional<FileKey> KeyOfPath(const std::string& path)
 
 enum class PageCheck { Whole, Damaged, NotRun };
 
+// The size up to which a file is checked as it opens, in a few milliseconds.
+constexpr off_t kCheckAtOpenBytes = off_t(1) << 20;
+
 PageCheck CheckPages(Database& db)
 {
     // integrity_check, not quick_check: a damaged index reads as whole
@@ -161,12 +170,32 @@ PageCheck CheckPages(Database& db)
     }
 }
 
+// A check running on a thread of its own: the connection it checks on (null
+// until open), and how far it has gone in SQLite's steps against what a
+// file of its pages takes.
+struct RunningCheck {
+    sqlite3* handle = nullptr;
+    std::atomic<int64_t> steps{0};
+    std::atomic<int64_t> estimate{0};
+};
+
+// SQLite's steps between two looks at how far a check has gone, and about
+// how many the integrity check takes for each page of a ledger file.
+constexpr int kStepsPerLook = 10000;
+constexpr int kCheckNiceness = 5;
+constexpr int64_t kStepsPerPage = 2600;
+
+int CountSteps(void* arg)
+{
+    static_cast<RunningCheck*>(arg)->steps += kStepsPerLook;
+    return 0;
+}
+
 // Checks running on threads of their own, by the file as it stood when
-// each started, with the connection each checks on (null until open). At
-// exit a check still running is stopped and waited for: it is run again at
-// the next start.
+// each started. At exit a check still running is stopped and waited for:
+// it is run again at the next start.
 struct BackgroundChecks {
-    std::map<FileKey, sqlite3*> running;
+    std::map<FileKey, std::shared_ptr<RunningCheck>> running;
     std::vector<std::thread> threads;
     bool stopping = false;
 
@@ -175,28 +204,32 @@ struct BackgroundChecks {
         {
             std::lock_guard lock(gCheckedMutex);
             stopping = true;
-            for (auto& [key, handle] : running)
-                if (handle) sqlite3_interrupt(handle);
+            for (auto& [key, check] : running)
+                if (check->handle) sqlite3_interrupt(check->handle);
         }
         for (std::thread& t : threads) t.join();
     }
 };
 BackgroundChecks gBackground;
 
-void CheckInBackground(const std::string& path, const FileKey& key)
+void CheckInBackground(const std::string& path, const FileKey& key, std::shared_ptr<RunningCheck> running)
 {
+    // On a busy machine the check gives way to the screens' painting.
+    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kCheckNiceness);
     PageCheck check = PageCheck::NotRun;
     try {
         Database db = Database::Open(path, OpenMode::ReadWrite);
+        running->estimate = kStepsPerPage * IntegerOf(db.QueryValue("PRAGMA page_count")).value_or(0);
+        sqlite3_progress_handler(db.Handle(), kStepsPerLook, CountSteps, running.get());
         bool stopping = false;
         {
             std::lock_guard lock(gCheckedMutex);
             stopping = gBackground.stopping;
-            if (!stopping) gBackground.running[key] = db.Handle(), ++gChecks;
+            if (!stopping) running->handle = db.Handle(), ++gChecks;
         }
         if (!stopping) check = CheckPages(db);
         std::lock_guard lock(gCheckedMutex);
-        gBackground.running[key] = nullptr;
+        running->handle = nullptr;
     } catch (const std::exception& e) {
         // As a lock met by the check at an open: nothing is known of the
         // file, and the next open checks it.
@@ -208,6 +241,51 @@ void CheckInBackground(const std::string& path, const FileKey& key)
         gBackground.running.erase(key);
     }
     gCheckEnded.notify_all();
+}
+
+// Starts the check of the file in the state `key` on a thread of its own,
+// unless it is known, running or the process is ending (with the lock held).
+void StartCheck(const std::string& path, const FileKey& key)
+{
+    if (gChecked.contains(key) || gBackground.running.contains(key) || gBackground.stopping) return;
+    auto running = std::make_shared<RunningCheck>();
+    gBackground.running[key] = running;
+    gBackground.threads.emplace_back(CheckInBackground, path, key, std::move(running));
+}
+
+// How often a write waiting for a check lets the screen paint and say how
+// far the check has gone.
+constexpr auto kWaitSlice = std::chrono::milliseconds(10);
+
+constexpr const char* kCheckingText = "補助簿DBを検査しています…";
+
+// Waits for the check of the file in the state `key` running on its thread,
+// telling the person how far it has gone; one not running is started
+// first. What it found; whole when no check could run.
+bool AwaitCheck(const std::string& path, const FileKey& key)
+{
+    std::unique_lock lock(gCheckedMutex);
+    StartCheck(path, key);
+    bool told = false;
+    while (!gChecked.contains(key)) {
+        const auto it = gBackground.running.find(key);
+        if (it == gBackground.running.end()) break;
+        std::shared_ptr<RunningCheck> running = it->second;
+        // A check about to end is not said.
+        if (gCheckEnded.wait_for(lock, kWaitSlice, [&] { return !gBackground.running.contains(key); })) continue;
+        WaitStep step{kCheckingText};
+        if (const int64_t estimate = running->estimate; estimate > 0)
+            step.percent = int(std::min<int64_t>(99, running->steps * 100 / estimate));
+        told = true;
+        lock.unlock();
+        TellWaitStep(step);
+        lock.lock();
+    }
+    const auto found = gChecked.find(key);
+    const bool whole = found == gChecked.end() || found->second;
+    lock.unlock();
+    if (told) TellWaitStep({kCheckingText, 100, true});
+    return whole;
 }
 
 // The check of a file in the state `key`: known, waited for when it runs on
@@ -386,6 +464,11 @@ void CheckShape(Database& db, const std::string& path, const std::optional<FileK
         throw DbError(0, "補助簿DBの形式が違います: " + *missing + " がありません\n" + path);
 }
 
+std::string DamagedNotice(const std::string& path)
+{
+    return "補助簿DBが壊れています。読み取り専用で開きました。バックアップから復元してください: " + path;
+}
+
 // A book made before the parties' registrations were counted gets their
 // table at its first open that may write. One that cannot take it now (a
 // lock) stays as it is: the register makes it at its first add or delete.
@@ -448,19 +531,28 @@ Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck)
     if (locked || db.IsReadOnly()) db.SetReadOnlyNotice("補助簿DBは読み取り専用です。変更は保存できません: " + path);
     if (!known) return db;
 
-    if (pageCheck == LedgerPageCheck::Background) {
+    // A small file is checked at its open, in about the time a screen takes
+    // to paint once, and its damage said as the screen opens.
+    if (pageCheck == LedgerPageCheck::Background && st.st_size > kCheckAtOpenBytes) {
         std::unique_lock lock(gCheckedMutex);
         const auto it = gChecked.find(key);
         const bool unknown = it == gChecked.end(), whole = !unknown && it->second;
-        if (unknown && !gBackground.running.contains(key) && !gBackground.stopping) {
-            gBackground.running[key] = nullptr;
-            gBackground.threads.emplace_back(CheckInBackground, path, key);
-        }
+        StartCheck(path, key);
         lock.unlock();
-        // What the check has not passed takes no write on this connection;
-        // the next open waits for the check.
+        // What the check has not passed takes no write on this connection:
+        // its first write waits for the check, and is refused if the check
+        // finds damage.
         if (unknown) {
             db.Execute("PRAGMA query_only = 1");
+            db.SetWriteGate([path, key](Database& d) {
+                if (!AwaitCheck(path, key)) {
+                    d.SetReadOnlyNotice(DamagedNotice(path));
+                    throw DbError(SQLITE_CORRUPT, DamagedNotice(path));
+                }
+                d.Execute("PRAGMA query_only = 0");
+                if (!d.IsReadOnly()) FollowCommits(d, path);
+                AddPartyRegistrations(d, path);
+            });
             return db;
         }
         if (whole) {
@@ -478,8 +570,19 @@ Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck)
     // helps the user decide.
     db.Close();
     Database readOnly = Database::Open(path, OpenMode::ReadOnly);
-    readOnly.SetReadOnlyNotice("補助簿DBが壊れています。読み取り専用で開きました。バックアップから復元してください: " + path);
+    readOnly.SetReadOnlyNotice(DamagedNotice(path));
     return readOnly;
+}
+
+void WaitForLedgerCheck(const std::string& path)
+{
+    const auto key = KeyOfPath(path);
+    if (!key) return;
+    {
+        std::lock_guard lock(gCheckedMutex);
+        if (!gBackground.running.contains(*key)) return;
+    }
+    AwaitCheck(path, *key);
 }
 
 Database& MemoryLedgerDatabase()

@@ -35,12 +35,18 @@ void CreateEmptyLedgerDatabase(const std::string& path);
 // process's own commits into a file known whole keep it known whole; a change
 // by anyone else is checked at the next open.
 //
-// With LedgerPageCheck::Background the check of a file not yet known runs on
-// a thread of its own and the open returns at once with a connection that
-// takes no write (PRAGMA query_only); the next open of the file waits for
-// that check. What a program reads at its start, before anything is written.
+// With LedgerPageCheck::Background the check of a file not yet known (over a
+// megabyte; a smaller one is checked as it opens) runs on a thread of its
+// own and the open returns at once, for the screens to read and paint: the
+// connection's first write waits for the check, telling the person how far
+// it has gone (TellWaitStep), and is refused with the damaged file's
+// notice, a DbError, when the check finds damage. What the screens open.
 enum class LedgerPageCheck { Before, Background };
 Database OpenLedgerDatabase(const std::string& path, LedgerPageCheck pageCheck = LedgerPageCheck::Before);
+
+// Waits as a write does for the check of the file at path, when one runs.
+void WaitForLedgerCheck(const std::string& path);
+
 // How many page checks this process has run.
 int LedgerDatabaseChecks();
 // An empty ledger database in memory, made once per process (fuzz targets).

@@ -17,5 +17,8 @@ std::string ShownFailure(std::string_view screen, const Failure& e);
 // Another program holds the books for longer than the wait: a reason to try
 // again, not to keep them shut.
 bool BooksBusy(const std::exception& e);
+// A page of the books SQLite read is damaged: said as SQLite reports it,
+// naming the file.
+bool BooksDamaged(const std::exception& e);
 
 } // namespace nv

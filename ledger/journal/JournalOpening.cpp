@@ -22,7 +22,9 @@ JournalOpening::JournalOpening(JournalEntry& entry)
     global_.gsSetDBPath();
     if (!std::filesystem::exists(std::filesystem::u8path(global_.DbPath)))
         throw JournalError("補助簿DBがありません: " + global_.DbPath);
-    db_ = OpenLedgerDatabase(global_.DbPath);
+    // The lines are read and painted while the books' check goes on; the
+    // first save waits for it.
+    db_ = OpenLedgerDatabase(global_.DbPath, LedgerPageCheck::Background);
     db_.SetBusyTimeout(kBusyTimeoutMs);
     // The menu's start mended what a stopped save of 自社登録 left; a start
     // the database was not carried to is said.

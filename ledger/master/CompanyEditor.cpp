@@ -299,7 +299,7 @@ CompanyEditor::ReadBack CompanyEditor::Read() const
 Database& CompanyEditor::Db()
 {
     if (!db_.IsOpen()) {
-        db_ = OpenLedgerDatabase(DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName));
+        db_ = OpenLedgerDatabase(DbPathFor(g_.AppFolderPath, g_.Settings.DatabaseName), LedgerPageCheck::Background);
         db_.SetBusyTimeout(2000);
     }
     return db_;

@@ -55,7 +55,7 @@ StepOutcome PartyRegister::FailedStep(const Failure& e) const
 StepOutcome PartyRegister::Open()
 {
     try {
-        db_ = OpenLedgerDatabase(DbPathFor(appFolder_, settings_.DatabaseName));
+        db_ = OpenLedgerDatabase(DbPathFor(appFolder_, settings_.DatabaseName), LedgerPageCheck::Background);
         db_.SetBusyTimeout(kBusyTimeoutMs);
         book_ = std::make_unique<PartyBook>(db_, words_);
         // A table without columns means there are no books to use.
@@ -64,7 +64,7 @@ StepOutcome PartyRegister::Open()
         source_ = book_->AllRows();
     } catch (const Failure& e) {
         StepOutcome failed = FailedStep(e);
-        if (!BooksBusy(e)) failed.said = kNoDatabaseMessage;
+        if (!BooksBusy(e) && !BooksDamaged(e)) failed.said = kNoDatabaseMessage;
         return failed;
     }
     return StepOutcome::Done();
@@ -81,9 +81,11 @@ StepOutcome PartyRegister::Setup()
         SetStatus(failed.said);
         return failed;
     }
-    // The current party's closing day follows the company settings.
+    // The current party's closing day follows the company settings; while
+    // the books' check runs the screen opens without waiting for it, and
+    // the day follows at the next setup.
     const int r = current_;
-    if (r < 0 || !rows_[size_t(r)].id) return StepOutcome::Done();
+    if (r < 0 || !rows_[size_t(r)].id || db_.HasWriteGate()) return StepOutcome::Done();
     const std::string& day = CompanyClosingDayText(settings_, side_);
     try {
         if (book_->SetClosingDay(*rows_[size_t(r)].id, day)) {

@@ -63,7 +63,8 @@ public:
     const SideWords& Words() const { return words_; }
 
     // Opens the books and reads the party table's columns; a failure says the
-    // books are busy, or that there are none to use (kNoDatabaseMessage).
+    // books are busy or damaged, or that there are none to use
+    // (kNoDatabaseMessage).
     StepOutcome Open();
     bool ReadOnly() const { return db_.IsReadOnly(); }
     std::string ReadOnlyNotice() const { return db_.ReadOnlyNotice(); }

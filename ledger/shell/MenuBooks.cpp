@@ -116,9 +116,9 @@ StepOutcome MenuBooks::CheckDatabase()
     Database db;
     try {
         // The menu only reads the settings record: the check of the books'
-        // pages runs beside it, and the first screen that opens them waits
-        // for its result, so the menu paints in the same time whatever the
-        // size of the books.
+        // pages runs beside it, and only the first write waits for its
+        // result, so the menu and the screens paint in the same time
+        // whatever the size of the books.
         db = OpenLedgerDatabase(path, LedgerPageCheck::Background);
     } catch (const Failure& e) {
         StepOutcome out = Failed({}, e);

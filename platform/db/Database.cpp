@@ -100,6 +100,30 @@ void Database::SetReadOnlyNotice(std::string text)
     Conn().readOnlyNotice = std::move(text);
 }
 
+void Database::SetWriteGate(std::function<void(Database&)> gate)
+{
+    Conn().writeGate = std::move(gate);
+}
+
+bool Database::HasWriteGate() const
+{
+    return conn_ && conn_->writeGate;
+}
+
+void PassWriteGate(const std::shared_ptr<DbConnection>& conn)
+{
+    if (!conn || !conn->writeGate) return;
+    // Out of the connection while it runs: the gate's own writes pass, and
+    // one that refuses puts itself back for the next write.
+    std::function<void(Database&)> gate = std::move(conn->writeGate);
+    conn->writeGate = {};
+    Database db(conn);
+    OnFailure keep([&] {
+        if (!conn->writeGate) conn->writeGate = gate;
+    });
+    gate(db);
+}
+
 void Database::Close()
 {
     // Recordsets may keep the connection alive; the lock must not stay with them.
@@ -113,6 +137,7 @@ int Database::Execute(std::string_view sql, const std::vector<DbValue>& params)
 {
     sqlite3* db = Handle();
     StatementCache::Lease st = Conn().statements.Acquire(db, sql);
+    if (conn_->writeGate && !st->ReadOnly()) PassWriteGate(conn_);
     st->Bind(params);
     while (st->Step()) {
     }
@@ -121,6 +146,7 @@ int Database::Execute(std::string_view sql, const std::vector<DbValue>& params)
 
 void Database::ExecuteScript(std::string_view sql)
 {
+    PassWriteGate(conn_);
     std::string text(sql);
     char* err = nullptr;
     int rc = sqlite3_exec(Handle(), text.c_str(), nullptr, nullptr, &err);
@@ -189,6 +215,8 @@ void Database::SetBusyTimeout(int milliseconds)
 void Database::BeginTrans()
 {
     DbConnection& c = Conn();
+    // BEGIN IMMEDIATE takes the write lock, which reads as no write.
+    if (c.depth == 0) PassWriteGate(conn_);
     if (c.depth == 0)
         Execute("BEGIN IMMEDIATE");
     else

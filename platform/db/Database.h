@@ -48,6 +48,13 @@ public:
     bool IsReadOnly() const;
     const std::string& ReadOnlyNotice() const;
     void SetReadOnlyNotice(std::string text);
+    // What must pass before the connection's first write: called before
+    // each statement that would write (a transaction's start included)
+    // until once it returns, which ends it; it may wait, or throw to refuse
+    // the write and stay for the next. It runs with no gate set, so the
+    // writes it makes itself go through.
+    void SetWriteGate(std::function<void(Database&)> gate);
+    bool HasWriteGate() const;
     // Rolls back an open transaction and closes (recordsets still open keep
     // the connection until they go).
     void Close();
@@ -106,6 +113,7 @@ public:
 
 private:
     explicit Database(std::shared_ptr<DbConnection> conn) : conn_(std::move(conn)) {}
+    friend void PassWriteGate(const std::shared_ptr<DbConnection>& conn);
     DbConnection& Conn() const;
     std::shared_ptr<DbConnection> conn_;
 };

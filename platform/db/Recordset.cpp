@@ -246,6 +246,7 @@ void Recordset::Update()
             sql = "INSERT INTO " + table_ + " DEFAULT VALUES";
         else
             sql = "INSERT INTO " + table_ + " (" + cols + ") VALUES (" + marks + ")";
+        PassWriteGate(conn_);
         Statement st(conn_->db, sql);
         st.Bind(params);
         st.Step();
@@ -268,6 +269,7 @@ void Recordset::Update()
         if (!sets.empty()) {
             params.push_back(rowid);
             sql = "UPDATE " + table_ + " SET " + sets + " WHERE _rowid_ = ?";
+            PassWriteGate(conn_);
             Statement st(conn_->db, sql);
             st.Bind(params);
             st.Step();
@@ -283,6 +285,7 @@ void Recordset::Delete()
 {
     const Row& r = Current();
     CancelUpdate();
+    PassWriteGate(conn_);
     Statement st(conn_->db, "DELETE FROM " + table_ + " WHERE _rowid_ = ?");
     st.Bind({r.rowid});
     st.Step();

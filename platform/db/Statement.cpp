@@ -67,6 +67,11 @@ std::string QuoteIdentifier(std::string_view name)
     return q;
 }
 
+bool Statement::ReadOnly() const
+{
+    return sqlite3_stmt_readonly(stmt_) != 0;
+}
+
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql)
 {
     const char* tail = nullptr;

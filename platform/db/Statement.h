@@ -24,6 +24,8 @@ public:
     void Bind(const std::vector<DbValue>& params);
     // Back to before the first step, parameters cleared, for the next use.
     void Reset();
+    // Whether the statement leaves the file as it is.
+    bool ReadOnly() const;
     // True while a row is available.
     bool Step();
     int ColumnCount() const;

@@ -3,7 +3,10 @@
 #include "platform/ui/AutoPrompt.h"
 #include "platform/ui/QtPrompt.h"
 
+#include "platform/core/WaitSteps.h"
+
 #include <QGuiApplication>
+#include <QThread>
 
 #include <cstdlib>
 #include <mutex>
@@ -37,6 +40,17 @@ std::unique_ptr<Prompt> MakeDefault()
         return std::make_unique<AutoPrompt>();
     return std::make_unique<QtPrompt>();
 }
+
+// A step of a wait on the program's own thread: said through the prompt,
+// then what is due painted; a click or a key waits for the wait's end.
+void ShowWaitStep(const WaitStep& step)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    CurrentPrompt().ShowProgress({QString::fromStdString(step.text), step.percent, step.ended});
+    if (!step.ended) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+}
+[[maybe_unused]] const bool g_showsWaits = (SetWaitStepHandler(&ShowWaitStep), true);
 
 } // namespace
 

@@ -112,6 +112,15 @@ struct PrintJobRequest {
     QString pdfFile{};                // the PDF file proposed when printing to one
 };
 
+// A wait the person is told of while the screen goes on painting: its
+// text and how much is done (0 to 100; -1 unknown), brought up to date
+// step by step; `ended` takes it away. Nothing is asked.
+struct Progress {
+    QString text{};
+    int percent = -1;
+    bool ended = false;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -125,6 +134,9 @@ public:
     virtual std::optional<PrinterSetupChoice> ChoosePrinterSetup(const PrinterSetupRequest& r);
     // Without a dialog of their own: the printer chooser, all pages once.
     virtual std::optional<PrintJobChoice> ChoosePrintJob(const PrintJobRequest& r);
+    // Shows or updates the wait at once and returns; without a window of
+    // its own, nothing.
+    virtual void ShowProgress(const Progress&) {}
     // False where nobody answers and every question takes its default: a
     // question that would keep a window open until answered must not wait.
     virtual bool Attended() const { return true; }

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -220,6 +222,37 @@ std::optional<PrintJobChoice> QtPrompt::ChoosePrintJob(const PrintJobRequest& r)
     c.copies = printer->copyCount();
     c.collate = printer->collateCopies();
     return c;
+}
+
+} // namespace nv::ui
+
+namespace nv::ui {
+
+void QtPrompt::ShowProgress(const Progress& p)
+{
+    if (p.ended) {
+        delete progress_.data();
+        return;
+    }
+    if (!progress_) {
+        progress_ = new QProgressDialog(Owner(nullptr));
+        progress_->setWindowTitle(Title({}));
+        progress_->setCancelButton(nullptr);
+        progress_->setWindowModality(Qt::ApplicationModal);
+        progress_->setMinimumDuration(0);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    progress_->setLabelText(p.text);
+    // Wide enough for its words and for the title with the window's buttons.
+    const QFontMetrics metrics = progress_->fontMetrics();
+    progress_->setMinimumWidth(std::max(metrics.horizontalAdvance(p.text), metrics.horizontalAdvance(Title({}))) +
+                               8 * metrics.height());
+    // A range of none shows a busy bar.
+    progress_->setRange(0, p.percent < 0 ? 0 : 100);
+    if (p.percent >= 0) progress_->setValue(p.percent);
+    if (!progress_->isVisible()) progress_->show();
 }
 
 } // namespace nv::ui

@@ -45,11 +45,15 @@ public:
     std::optional<PrinterSetupChoice> ChoosePrinterSetup(const PrinterSetupRequest& r) override;
     std::optional<PrintJobChoice> ChoosePrintJob(const PrintJobRequest& r) override;
 
+    void ShowProgress(const Progress& p) override { progress_.push_back(p); }
+
     const std::vector<Asked>& AllAsked() const { return asked_; }
+    // Every step of the waits shown so far, in order.
+    const std::vector<Progress>& Progressed() const { return progress_; }
     // The message texts asked so far, in order.
     QStringList Messages() const;
     size_t PendingReplies() const { return replies_.size(); }
-    void Clear() { asked_.clear(); replies_.clear(); setups_.clear(); jobs_.clear(); }
+    void Clear() { asked_.clear(); replies_.clear(); setups_.clear(); jobs_.clear(); progress_.clear(); }
 
 private:
     std::optional<QString> Choose(Kind kind, const QString& title, const QString& proposed,
@@ -59,6 +63,7 @@ private:
     std::deque<std::optional<PrinterSetupChoice>> setups_;
     std::deque<std::optional<PrintJobChoice>> jobs_;
     std::vector<Asked> asked_;
+    std::vector<Progress> progress_;
 };
 
 } // namespace nv::ui

@@ -2,6 +2,7 @@
 #include "ledger/common/LedgerSchema.h"
 #include "ledger/common/MonthFunctions.h"
 #include "ledger/common/PartyRegistrations.h"
+#include "platform/core/WaitSteps.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "support/TempDir.h"
@@ -484,4 +485,60 @@ TEST_F(Schema, ACheckBesideTheReadTakesNoWriteAndTheNextOpenSaysWhatItFound)
     reading.Close();
     damaged.Close();
     EXPECT_EQ(nvtest::ReadFileBytes(path), bytes);
+}
+
+// Books over a megabyte that another program saved open at once for a
+// screen, their check beside it: the first write waits for the check,
+// saying so while it waits, and goes in on whole books; on damaged ones it
+// is refused with the damage said, and so is every write after it.
+TEST_F(Schema, AScreensFirstWriteWaitsForTheCheckOfBigBooks)
+{
+    {
+        Transaction t(db);
+        db.Execute("INSERT INTO \"仕入れデータ\" (\"仕入先No\", \"データ数\", \"年\", \"月\", \"日\", \"品名\")"
+                   " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
+                   " SELECT 1 + i % 50, i, 2006, 1 + i % 12, 1 + i % 28, printf('品物%d', i) FROM n");
+        t.Commit();
+    }
+    ASSERT_GT(std::filesystem::file_size(path), uintmax_t(1) << 20);
+    const std::string whole = dir.file("whole.MDB"), damaged = dir.file("damaged.MDB");
+    const int64_t pageSize = IntegerOf(db.QueryValue("PRAGMA page_size")).value();
+    db.Close();
+    std::string bytes = nvtest::ReadFileBytes(path);
+    nvtest::WriteFileBytes(whole, bytes);
+    ASSERT_TRUE(BreakAnIndexEntry(bytes, size_t(pageSize)));
+    nvtest::WriteFileBytes(damaged, bytes);
+
+    std::vector<WaitStep> steps;
+    const WaitStepHandler before = SetWaitStepHandler([&](const WaitStep& s) { steps.push_back(s); });
+    for (const std::string& file : {whole, damaged}) {
+        SCOPED_TRACE(file);
+        steps.clear();
+        const std::string was = nvtest::ReadFileBytes(file);
+        Database screen = OpenLedgerDatabase(file, LedgerPageCheck::Background);
+        EXPECT_TRUE(screen.ReadOnlyNotice().empty());
+        EXPECT_EQ(IntegerOf(screen.QueryValue("SELECT count(*) FROM \"品名\"")).value(), 0);
+        auto write = [&] { screen.Execute("INSERT INTO \"品名\" (\"品名\") VALUES ('ボルト')"); };
+        if (file == whole) {
+            write();
+            EXPECT_EQ(IntegerOf(screen.QueryValue("SELECT count(*) FROM \"品名\"")).value(), 1);
+        } else {
+            for (int again = 0; again < 2; ++again) {
+                try {
+                    write();
+                    ADD_FAILURE() << "written";
+                } catch (const DbError& e) {
+                    EXPECT_NE(std::string(e.what()).find("補助簿DBが壊れています"), std::string::npos) << e.what();
+                    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+                }
+            }
+            screen.Close();
+            EXPECT_EQ(nvtest::ReadFileBytes(file), was);
+        }
+        for (const WaitStep& s : steps) EXPECT_EQ(s.text, "補助簿DBを検査しています…");
+        if (!steps.empty()) {
+            EXPECT_TRUE(steps.back().ended);
+        }
+    }
+    SetWaitStepHandler(before);
 }

@@ -6,10 +6,15 @@
 #include "ledger/master/HandOffArrays.h"
 #include "platform/automation/Automation.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nv;
 using nvtest::Click;
@@ -139,6 +144,85 @@ TEST_F(RegisterEntry, MissingDatabaseShowsItsMessageAndReturns)
     std::vector<Variant> args{Variant::ByRef(&folder), Variant::ByRef(&mode), Variant::ByRef(&s)};
     EXPECT_EQ(o.CallArgs("fcFrmOp", args).Str(), "");
     EXPECT_EQ(script->Messages(), QStringList{"補助簿DBが作成されていません。HELPの補助簿のインストールを参照して補助簿DBを作成してください。"});
+}
+
+// A damaged page the register reads is refused as SQLite reports it, in
+// Japanese and naming the file, on the register's status line.
+TEST_F(RegisterEntry, ADamagedPageItReadsIsSaidNamingTheFile)
+{
+    const int64_t root = IntegerOf(t.db.QueryValue("SELECT rootpage FROM sqlite_schema WHERE name = '仕入れ先'")).value();
+    const int64_t pageSize = IntegerOf(t.db.QueryValue("PRAGMA page_size")).value();
+    t.db.Close();
+    std::string bytes = nvtest::ReadFileBytes(t.path);
+    bytes[size_t((root - 1) * pageSize)] = '\x7f';
+    nvtest::WriteFileBytes(t.path, bytes);
+    Run("SupplierBook.shiiresakiClass", 1, [&](QWidget* d) {
+        QString said;
+        for (QLabel* l : d->findChild<QStatusBar*>("stt1")->findChildren<QLabel*>()) said += l->text();
+        EXPECT_TRUE(said.startsWith("データベースファイルが壊れているか")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(t.path))) << said.toStdString();
+    });
+    EXPECT_EQ(nvtest::ReadFileBytes(t.path), bytes);
+}
+
+// Books of 100 MB with a damaged page the register does not read: the
+// register opens on them at once while their check runs, and its 登録 waits
+// for the check, saying so, and is refused when the check finds the damage,
+// writing nothing.
+TEST_F(RegisterEntry, AWriteDuringTheCheckOfDamagedBooksWaitsSaysSoAndIsRefused)
+{
+    QElapsedTimer made;
+    made.start();
+    t.db.Close();
+    {
+        // Sales lines the supplier register never reads, made by SQLite in
+        // one statement, as another program's save.
+        Database d = Database::Open(t.path);
+        d.Execute("INSERT INTO 売上げデータ (売上先No, データ数, 年, 月, 日, 品名, 売上金額, 差引残高)"
+                  " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100000)"
+                  " SELECT 100 + i / 1000, i % 1000, 2005, 1 + i % 12, 1 + i % 28,"
+                  " printf('品物%08d、箱入り、送料込み', i), 120, 1000 + i FROM n");
+    }
+    const int64_t pageSize = 4096;
+    struct stat st {};
+    ASSERT_EQ(::stat(t.path.c_str(), &st), 0);
+    ASSERT_GT(st.st_size, 100 * 1000 * 1000);
+    {
+        // The last page, a page of sales lines or of their index, made
+        // unreadable.
+        const int fd = ::open(t.path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char broken[4] = {'\x7f', '\x7f', '\x7f', '\x7f'};
+        EXPECT_EQ(::pwrite(fd, broken, sizeof broken, st.st_size - pageSize), ssize_t(sizeof broken));
+        ::close(fd);
+    }
+    ASSERT_EQ(::stat(t.path.c_str(), &st), 0);
+    RecordProperty("books_MB", int(st.st_size / 1000000));
+    RecordProperty("books_made_ms", int(made.elapsed()));
+
+    Run("SupplierBook.shiiresakiClass", 1, [&](QWidget* d) {
+        EXPECT_EQ(script->Messages(), QStringList());
+        Click(d->findChild<QPushButton*>("cmdAdd"));
+        Type(Field(d, 0), "丸山商店");
+        Type(Field(d, 9), "12500");
+        Click(d->findChild<QPushButton*>("cmdTouroku"));
+        const auto& waited = script->Progressed();
+        ASSERT_FALSE(waited.empty());
+        EXPECT_EQ(waited.front().text, "補助簿DBを検査しています…");
+        EXPECT_TRUE(waited.back().ended);
+        EXPECT_EQ(script->Messages().filter("補助簿DBが壊れています").size(), 1) << script->Messages().join("\n").toStdString();
+        // Closed with the new party dropped.
+        script->Then(ui::Answer::No);
+        Click(d->findChild<QPushButton*>("cmdClose"));
+        EXPECT_FALSE(d->isVisible());
+    });
+    struct stat after {};
+    ASSERT_EQ(::stat(t.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, st.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+    Database books = Database::Open(t.path, OpenMode::ReadOnly);
+    EXPECT_EQ(books.QueryValue("SELECT count(*) FROM 仕入れ先"), DbValue(int64_t{3}));
 }
 
 } // namespace
