@@ -245,7 +245,7 @@ BENCHMARK(BM_ScreenOpenLargeBookVsSmall)
     ->ArgsProduct({{kRegister, kJournal}, {0, 300}, {0, 1}})
     ->Args({kJournal, kAfterOthersSave, 0})
     ->Args({kJournal, kAfterOthersSave, 1})
-    ->Iterations(nvbench::ShortMode() ? 1 : 3)
+    ->Iterations(nvbench::ShortMode() ? 1 : 9)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
